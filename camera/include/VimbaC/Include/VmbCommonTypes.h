@@ -1,0 +1,66 @@
+// Basic types and result codes of the camera API, as the vendor names them.
+// Written by us; a header of the vendor's own can take this file's place.
+
+#ifndef VMBCOMMONTYPES_H
+#define VMBCOMMONTYPES_H
+
+typedef signed char VmbInt8_t;
+typedef unsigned char VmbUint8_t;
+typedef short VmbInt16_t;
+typedef unsigned short VmbUint16_t;
+typedef int VmbInt32_t;
+typedef unsigned int VmbUint32_t;
+typedef long long VmbInt64_t;
+typedef unsigned long long VmbUint64_t;
+typedef unsigned char VmbUchar_t;
+typedef char VmbBool_t;
+
+// Result of every camera API operation; 0 is success.
+typedef enum VmbErrorType
+{
+    VmbErrorSuccess = 0,
+    VmbErrorInternalFault = -1,
+    VmbErrorApiNotStarted = -2,
+    VmbErrorNotFound = -3,
+    VmbErrorBadHandle = -4,
+    VmbErrorDeviceNotOpen = -5,
+    VmbErrorInvalidAccess = -6,
+    VmbErrorBadParameter = -7,
+    VmbErrorStructSize = -8,
+    VmbErrorMoreData = -9,
+    VmbErrorWrongType = -10,
+    VmbErrorInvalidValue = -11,
+    VmbErrorTimeout = -12,
+    VmbErrorOther = -13,
+    VmbErrorResources = -14,
+    VmbErrorInvalidCall = -15,
+    VmbErrorNoTL = -16,
+    VmbErrorNotImplemented = -17,
+    VmbErrorNotSupported = -18,
+    VmbErrorIncomplete = -19,
+    VmbErrorIO = -20,
+} VmbErrorType;
+typedef VmbInt32_t VmbError_t;
+
+// How completely a frame was received.
+typedef enum VmbFrameStatusType
+{
+    VmbFrameStatusComplete = 0,
+    VmbFrameStatusIncomplete = -1,
+    VmbFrameStatusTooSmall = -2,
+    VmbFrameStatusInvalid = -3,
+} VmbFrameStatusType;
+typedef VmbInt32_t VmbFrameStatus_t;
+
+// Access a camera is opened with.
+typedef enum VmbAccessModeType
+{
+    VmbAccessModeNone = 0,
+    VmbAccessModeFull = 1,
+    VmbAccessModeRead = 2,
+    VmbAccessModeConfig = 4,
+    VmbAccessModeLite = 8,
+} VmbAccessModeType;
+typedef VmbUint32_t VmbAccessMode_t;
+
+#endif  // VMBCOMMONTYPES_H

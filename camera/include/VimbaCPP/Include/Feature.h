@@ -1,0 +1,38 @@
+// A camera feature (a setting, a reading or a command) of the camera API.
+// Written by us; a header of the vendor's own can take this file's place.
+
+#ifndef AVT_VMBAPI_FEATURE_H
+#define AVT_VMBAPI_FEATURE_H
+
+#include "VimbaCPP/Include/VimbaCPPCommon.h"
+
+namespace AVT {
+namespace VmbAPI {
+
+class Feature
+{
+public:
+    // The runtime's own state behind the handle.
+    struct Impl;
+    explicit Feature(Impl* pImpl);  // takes ownership; made by the runtime only
+    Feature(const Feature&) = delete;
+    Feature& operator=(const Feature&) = delete;
+    IMEXPORT virtual ~Feature();
+
+    // Sets an enumeration or string feature; fails when the camera refuses the value.
+    IMEXPORT VmbErrorType SetValue(const char* pValue);
+
+    // Starts a command feature.
+    IMEXPORT VmbErrorType RunCommand();
+
+    // Tells whether the last started command has finished.
+    IMEXPORT VmbErrorType IsCommandDone(bool& isDone) const;
+
+private:
+    Impl* m_pImpl;
+};
+
+}  // namespace VmbAPI
+}  // namespace AVT
+
+#endif  // AVT_VMBAPI_FEATURE_H

@@ -1,0 +1,46 @@
+// Common declarations of the camera API's C++ layer.
+// Written by us; a header of the vendor's own can take this file's place.
+
+#ifndef AVT_VMBAPI_CPP_COMMON_H
+#define AVT_VMBAPI_CPP_COMMON_H
+
+#if defined(_WIN32)
+#if defined(AVT_VMBAPI_CPP_EXPORTS)
+#define IMEXPORT __declspec(dllexport)
+#else
+#define IMEXPORT __declspec(dllimport)
+#endif
+#else
+#define IMEXPORT __attribute__((visibility("default")))
+#endif
+
+#include <vector>
+
+#include "VimbaC/Include/VmbCommonTypes.h"
+#include "VimbaCPP/Include/SharedPointerDefines.h"
+
+namespace AVT {
+namespace VmbAPI {
+
+class Camera;
+class Frame;
+class Feature;
+class IFrameObserver;
+
+typedef shared_ptr<Camera> CameraPtr;
+typedef shared_ptr<Frame> FramePtr;
+typedef shared_ptr<Feature> FeaturePtr;
+typedef shared_ptr<IFrameObserver> IFrameObserverPtr;
+typedef std::vector<CameraPtr> CameraPtrVector;
+
+// How the frames of a continuous acquisition get their memory.
+enum FrameAllocationMode
+{
+    FrameAllocation_AnnounceFrame = 0,        // the API allocates the frames' buffers
+    FrameAllocation_AllocAndAnnounceFrame = 1,  // the transport layer allocates them
+};
+
+}  // namespace VmbAPI
+}  // namespace AVT
+
+#endif  // AVT_VMBAPI_CPP_COMMON_H

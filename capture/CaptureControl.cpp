@@ -1,0 +1,87 @@
+#include "CaptureControl.h"
+
+#include "PixelCopy.h"
+#include "StatusLines.h"
+
+namespace kestrik {
+
+using AVT::VmbAPI::CameraPtrVector;
+using AVT::VmbAPI::FeaturePtr;
+using AVT::VmbAPI::IFrameObserverPtr;
+
+CaptureControl::CaptureControl(ResetTiming& timing)
+    : system(AVT::VmbAPI::VimbaSystem::GetInstance())
+    , resetTiming(timing)
+{
+}
+
+CaptureControl::~CaptureControl() { SP_RESET(camera); }
+
+void CaptureControl::StartCapture()
+{
+    if (!apiStarted) {
+        status::Write(status::kNoVimba);
+        capturing = false;
+        return;
+    }
+
+    CameraPtrVector cameras;
+    if (system.GetCameras(cameras) != VmbErrorSuccess || cameras.empty()) {
+        status::Write(status::kCannotFindCameras);
+        capturing = false;
+        return;
+    }
+    camera = cameras.front();
+    status::Write(status::kCameraFound);
+
+    if (SP_ACCESS(camera)->Open(VmbAccessModeFull) != VmbErrorSuccess) {
+        capturing = false;
+        return;
+    }
+
+    // From here on the new observer is owned by pointers of the camera API.
+    if (observer == nullptr) {
+        observer = new FrameObserver(camera);
+    }
+    IFrameObserverPtr observerPtr;
+    SP_SET(observerPtr, observer);
+
+    FeaturePtr format;
+    if (SP_ACCESS(camera)->GetFeatureByName(kFeaturePixelFormat, format) == VmbErrorSuccess &&
+        !SP_ISNULL(format) && SP_ACCESS(format)->SetValue(kPixelFormatRgb) != VmbErrorSuccess) {
+        SP_ACCESS(format)->SetValue(kPixelFormatMono);
+        pixelType = kPixelTypeR8;
+        status::Write(status::kSetPixelFormatMono8);
+    }
+
+    const VmbErrorType started =
+        SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr);
+    SP_RESET(observerPtr);
+    if (started != VmbErrorSuccess) {
+        // The camera API did not keep the observer: it is gone with our pointer.
+        observer = nullptr;
+        SP_ACCESS(camera)->Close();
+        capturing = false;
+        return;
+    }
+
+    capturing = true;
+    resetting = false;
+}
+
+void CaptureControl::StopCapture()
+{
+    std::lock_guard<std::mutex> lock(captureLock);
+    capturing = false;
+    if (!SP_ISNULL(camera)) {
+        SP_ACCESS(camera)->EndCapture();
+        status::Write(status::kEndCapture);
+        SP_ACCESS(camera)->FlushQueue();
+        SP_ACCESS(camera)->RevokeAllFrames();
+        SP_ACCESS(camera)->Close();
+        status::Write(status::kClosedCamera);
+    }
+    observer = nullptr;
+}
+
+}  // namespace kestrik

@@ -1,0 +1,33 @@
+// Every status line the plug-in writes, in one table. There is no level,
+// prefix or time stamp: each line is written to standard output as it
+// stands, ended with a line break and flushed at once.
+//
+// Thread context: written on the host's threads only.
+
+#ifndef KESTRIK_CAPTURE_STATUSLINES_H
+#define KESTRIK_CAPTURE_STATUSLINES_H
+
+namespace kestrik::status {
+
+inline constexpr char kVimbaStartup[] = "Vimba Startup!";
+inline constexpr char kVimbaShutdown[] = "Vimba shutdown!";
+inline constexpr char kNoVimba[] = "No Vimba";
+inline constexpr char kCannotFindCameras[] = "Cannot find cameras!";
+inline constexpr char kCameraFound[] = "Camera Found";
+inline constexpr char kSetPixelFormatMono8[] = "Set pixel format Mono8";
+inline constexpr char kEndCapture[] = "End capture";
+inline constexpr char kClosedCamera[] = "Closed Camera";
+inline constexpr char kResetPulsed[] = "Reset pulsed";
+inline constexpr char kResetDevice[] = "Reset device: ";  // followed by the camera API's result
+inline constexpr char kResettingDevice[] = "Resetting device";
+inline constexpr char kResetDone[] = "Reset done!";
+inline constexpr char kResetTimedOut[] = "Reset timed out";
+
+// Writes one status line.
+void Write(const char* line);
+// Writes a status line that ends in a signed decimal number.
+void Write(const char* prefix, int number);
+
+}  // namespace kestrik::status
+
+#endif  // KESTRIK_CAPTURE_STATUSLINES_H

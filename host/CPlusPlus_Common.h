@@ -1,0 +1,195 @@
+// Declarations of the host's C++ plug-in interface, version 10, that are shared
+// by every operator family: text objects, the operator description, the inputs
+// object and the parameter manager.
+//
+// Written by us from the host's published interface: the names, signatures and
+// virtual slot orders are the host's, and every byte offset the plug-in relies
+// on is pinned below, so that a header of the host's own can take this file's
+// place without a change to the plug-in.
+
+#ifndef CPLUSPLUS_COMMON_H
+#define CPLUSPLUS_COMMON_H
+
+#include <cstddef>
+#include <cstdint>
+
+// Objects of the host that are handed through but never read by this plug-in.
+class OP_NodeInfo;
+class OP_TOPInput;
+class OP_CHOPInput;
+class OP_DATInput;
+class OP_ObjectInput;
+class OP_InfoCHOPChan;
+class OP_InfoDATEntries;
+
+// A text owned by the host; the plug-in hands it a NUL-terminated string and
+// keeps nothing. Only the host creates and destroys it.
+class OP_String
+{
+protected:
+    OP_String() = default;
+    virtual ~OP_String() = default;
+
+public:
+    OP_String(const OP_String&) = delete;
+    OP_String& operator=(const OP_String&) = delete;
+
+    virtual void setString(const char* val) = 0;
+};
+
+// The part of the operator description common to every operator family.
+class OP_CustomOPInfo
+{
+public:
+    OP_String* opType;
+    OP_String* opLabel;
+    OP_String* opIcon;
+    int32_t minInputs;
+    int32_t maxInputs;
+    OP_String* authorName;
+    OP_String* authorEmail;
+
+    // Further fields of newer hosts; this plug-in leaves them as the host set them.
+    int32_t reserved[122];
+};
+
+static_assert(offsetof(OP_CustomOPInfo, opType) == 0, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, opLabel) == 8, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, opIcon) == 16, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, minInputs) == 24, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, maxInputs) == 28, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, authorName) == 32, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, authorEmail) == 40, "layout of OP_CustomOPInfo");
+static_assert(sizeof(OP_CustomOPInfo) == 536, "size of OP_CustomOPInfo");
+
+// Pixel layouts of an operator's CPU memory output.
+enum class OP_CPUMemPixelType : int32_t
+{
+    BGRA8Fixed = 0,   // four bytes a pixel: B, G, R, A
+    RGBA8Fixed = 1,   // four bytes a pixel: R, G, B, A
+    RGBA32Float = 2,  // four floats a pixel
+    R8Fixed = 3,      // one byte a pixel
+};
+
+// Result of declaring a parameter.
+enum class OP_ParAppendResult : int32_t
+{
+    Success = 0,
+    InvalidName = 1,  // the name is not a valid parameter name, or is taken
+    InvalidSize = 2,  // the component count is out of range
+};
+
+// Declaration of a numeric parameter of up to four components. The host copies
+// what it needs during the append call; the strings are borrowed for that call.
+class OP_NumericParameter
+{
+public:
+    explicit OP_NumericParameter(const char* iname = nullptr)
+        : name(iname)
+    {
+        for (int i = 0; i < 4; ++i) {
+            defaultValues[i] = 0.0;
+            minValues[i] = 0.0;
+            maxValues[i] = 1.0;
+            clampMins[i] = false;
+            clampMaxes[i] = false;
+            minSliders[i] = 0.0;
+            maxSliders[i] = 1.0;
+        }
+        for (int32_t& r : reserved) {
+            r = 0;
+        }
+    }
+
+    const char* name;
+    const char* label = nullptr;
+    const char* page = nullptr;
+
+    double defaultValues[4];
+    double minValues[4];
+    double maxValues[4];
+    bool clampMins[4];
+    bool clampMaxes[4];
+    double minSliders[4];
+    double maxSliders[4];
+
+    int32_t reserved[20];
+};
+
+static_assert(offsetof(OP_NumericParameter, name) == 0, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, label) == 8, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, page) == 16, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, defaultValues) == 24, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, minValues) == 56, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, maxValues) == 88, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, clampMins) == 120, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, clampMaxes) == 124, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, minSliders) == 128, "layout of OP_NumericParameter");
+static_assert(offsetof(OP_NumericParameter, maxSliders) == 160, "layout of OP_NumericParameter");
+static_assert(sizeof(OP_NumericParameter) == 272, "size of OP_NumericParameter");
+
+// The host's view of an operator's inputs and parameter values during a call.
+// Owned by the host; valid for the duration of the call it is passed to.
+// Only the leading operations are declared, up to the last one this plug-in
+// calls, in the host's slot order.
+class OP_Inputs
+{
+public:
+    virtual int32_t getNumInputs() const = 0;
+    virtual const OP_TOPInput* getInputTOP(int32_t index) const = 0;
+    virtual const OP_CHOPInput* getInputCHOP(int32_t index) const = 0;
+    virtual const OP_DATInput* getParDAT(const char* name) const = 0;
+    virtual const OP_TOPInput* getParTOP(const char* name) const = 0;
+    virtual const OP_CHOPInput* getParCHOP(const char* name) const = 0;
+    virtual const OP_ObjectInput* getParObject(const char* name) const = 0;
+    virtual double getParDouble(const char* name, int32_t index = 0) const = 0;
+    virtual void getParDouble2(const char* name, double& v0, double& v1) const = 0;
+    virtual void getParDouble3(const char* name, double& v0, double& v1, double& v2) const = 0;
+    virtual void getParDouble4(const char* name, double& v0, double& v1, double& v2,
+                               double& v3) const = 0;
+    virtual int32_t getParInt(const char* name, int32_t index = 0) const = 0;
+
+protected:
+    OP_Inputs() = default;
+    ~OP_Inputs() = default;
+};
+
+// The host's parameter declaration interface, passed to setupParameters.
+// Only the leading operations are declared, up to the last one this plug-in
+// calls, in the host's slot order.
+class OP_ParameterManager
+{
+public:
+    virtual OP_ParAppendResult appendFloat(const OP_NumericParameter& np, int32_t size = 1) = 0;
+    virtual OP_ParAppendResult appendInt(const OP_NumericParameter& np, int32_t size = 1) = 0;
+    virtual OP_ParAppendResult appendXY(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendXYZ(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendUV(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendUVW(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendRGB(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendRGBA(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendToggle(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendPulse(const OP_NumericParameter& np) = 0;
+
+protected:
+    OP_ParameterManager() = default;
+    ~OP_ParameterManager() = default;
+};
+
+// Size of an operator's info table.
+class OP_InfoDATSize
+{
+public:
+    int32_t rows;
+    int32_t cols;
+    bool byColumn;  // false: entries are given row by row
+
+    int32_t reserved[10];
+};
+
+static_assert(offsetof(OP_InfoDATSize, rows) == 0, "layout of OP_InfoDATSize");
+static_assert(offsetof(OP_InfoDATSize, cols) == 4, "layout of OP_InfoDATSize");
+static_assert(offsetof(OP_InfoDATSize, byColumn) == 8, "layout of OP_InfoDATSize");
+static_assert(sizeof(OP_InfoDATSize) == 52, "size of OP_InfoDATSize");
+
+#endif  // CPLUSPLUS_COMMON_H
