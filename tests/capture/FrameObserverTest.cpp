@@ -1,0 +1,170 @@
+// The frame observer seen through the operator's cook: which frames it keeps,
+// which it gives back, and the bytes that reach the host buffer.
+
+#include "PluginTest.h"
+
+namespace kestrik::test {
+namespace {
+
+using sim::FrameFault;
+using sim::PixelFormat;
+using sim::StepResult;
+
+class FrameObserverTest : public PluginTest {
+protected:
+    void startCamera(bool colour = true)
+    {
+        simulator().addCamera(steppedCamera(colour));
+        create();
+        lines();
+        simulator().clearCalls();
+    }
+};
+
+struct ScreeningCase {
+    const char* name;
+    FrameFault fault;
+    std::vector<std::string> calls;  // made on the frame as it arrives
+};
+
+class ScreeningTest : public FrameObserverTest,
+                      public ::testing::WithParamInterface<ScreeningCase> {};
+
+TEST_P(ScreeningTest, RefusedFrameGoesBackAtOnceAndNeverReachesTheHost)
+{
+    startCamera();
+    ASSERT_EQ(simulator().step(0, GetParam().fault), StepResult::Delivered);
+    EXPECT_EQ(simulator().calls(), GetParam().calls);
+    EXPECT_EQ(simulator().counts(0).givenBack, 1U);
+    EXPECT_EQ(simulator().framesQueued(0), 3);
+
+    cook();
+    EXPECT_TRUE(untouched(output_->buffer(0), kFill));
+    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ScreeningTest,
+    ::testing::Values(
+        ScreeningCase{"Incomplete",
+                      {VmbFrameStatusIncomplete},
+                      {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
+        ScreeningCase{"TooSmall",
+                      {VmbFrameStatusTooSmall},
+                      {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
+        ScreeningCase{"StatusQueryFails",
+                      {VmbFrameStatusComplete, VmbErrorInternalFault},
+                      {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
+        ScreeningCase{"ImageQueryFails",
+                      {VmbFrameStatusComplete, VmbErrorSuccess, VmbErrorBadHandle},
+                      {"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)",
+                       "QueueFrame(DEV_SIM0, 0)"}}),
+    CaseName());
+
+TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
+{
+    startCamera();
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    EXPECT_EQ(simulator().calls(),
+              (std::vector<std::string>{"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)"}));
+    simulator().clearCalls();
+
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    EXPECT_EQ(simulator().calls(),
+              (std::vector<std::string>{"GetReceiveStatus(1)", "QueueFrame(DEV_SIM0, 1)",
+                                        "GetReceiveStatus(2)", "QueueFrame(DEV_SIM0, 2)"}));
+    // Two of the three frames stay in circulation while one is held.
+    EXPECT_EQ(simulator().framesQueued(0), 2);
+
+    // The held frame is the first complete one, not the newest.
+    cook();
+    EXPECT_EQ(output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(simulator().framesQueued(0), 3);
+}
+
+struct DeliveryCase {
+    const char* name;
+    bool colour;
+    uint32_t width;
+    uint32_t height;
+};
+
+class DeliveryTest : public FrameObserverTest, public ::testing::WithParamInterface<DeliveryCase> {};
+
+TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
+{
+    const DeliveryCase& c = GetParam();
+    startCamera(c.colour);
+    FrameFault size;
+    size.width = c.width;
+    size.height = c.height;
+    ASSERT_EQ(simulator().step(0, size), StepResult::Delivered);
+
+    cook();
+    const int32_t pixelType = c.colour ? 1 : 3;
+    ASSERT_EQ(static_cast<int32_t>(output_->type()), pixelType);
+    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
+    EXPECT_EQ(output_->buffer(0),
+              expectedHostImage(0, c.width, c.height,
+                                c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8,
+                                pixelType, kFill));
+    // The other buffers are not written.
+    EXPECT_TRUE(untouched(output_->buffer(1), kFill));
+    // The frame went back to the camera.
+    EXPECT_EQ(simulator().framesQueued(0), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DeliveryTest,
+    ::testing::Values(DeliveryCase{"Rgb", true, 1280, 1024}, DeliveryCase{"Mono", false, 1280, 1024},
+                      DeliveryCase{"RgbLargerIsCut", true, 1400, 1100},
+                      DeliveryCase{"MonoLargerIsCut", false, 1400, 1100},
+                      DeliveryCase{"RgbShorterFillsWhatItHas", true, 640, 480},
+                      DeliveryCase{"MonoOddShorterFillsWhatItHas", false, 641, 479}),
+    CaseName());
+
+TEST_F(FrameObserverTest, SecondDeliveryWithNoNewFrameCopiesNothing)
+{
+    startCamera();
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cook();
+    EXPECT_NE(output_->buffer(0)[100], kFill);
+
+    cook();
+    EXPECT_TRUE(untouched(output_->buffer(0), kFill));
+    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
+    EXPECT_EQ(callsNamed("QueueFrame").size(), 1U);
+}
+
+TEST_F(FrameObserverTest, CameraNeverStarvesWhileTheCookKeepsUp)
+{
+    startCamera();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+        cook();
+    }
+    EXPECT_EQ(simulator().counts(0).dropped, 0U);
+    EXPECT_EQ(simulator().counts(0).givenBack, 5U);
+}
+
+TEST_F(FrameObserverTest, HeldFrameAndObserverAreReleasedByEveryStop)
+{
+    startCamera();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(simulator().step(0), StepResult::Delivered);  // held at the stop
+        cook(0);
+        EXPECT_FALSE(top_->capturing);
+        EXPECT_EQ(sim::Runtime::liveFrames(), 0) << "round " << round;
+        EXPECT_EQ(sim::Runtime::liveObservers(), 0) << "round " << round;
+        cook(1);
+        ASSERT_TRUE(top_->capturing);
+        EXPECT_EQ(sim::Runtime::liveObservers(), 1);
+    }
+    // The next running period starts empty: nothing pending from the last one.
+    cook();
+    EXPECT_TRUE(untouched(output_->buffer(0), kFill));
+}
+
+}  // namespace
+}  // namespace kestrik::test

@@ -1,0 +1,202 @@
+// Creation and destruction of the operator: the status lines, the calls on
+// the camera API and the state they leave.
+
+#include <functional>
+
+#include "PluginTest.h"
+
+namespace kestrik::test {
+namespace {
+
+using sim::CameraSpec;
+
+struct LifecycleCase {
+    const char* name;
+    std::function<void()> arrange;
+    Lines createLines;
+    bool capturing;
+    int32_t pixelType;
+    Lines destroyLines;
+    std::vector<std::string> calls;  // every call of the instance's life
+};
+
+class LifecycleTest : public PluginTest, public ::testing::WithParamInterface<LifecycleCase> {};
+
+TEST_P(LifecycleTest, LinesStateAndCalls)
+{
+    const LifecycleCase& c = GetParam();
+    c.arrange();
+
+    create();
+    EXPECT_EQ(lines(), c.createLines);
+    EXPECT_EQ(top_->capturing, c.capturing);
+    EXPECT_EQ(top_->pixelType, c.pixelType);
+    if (simulator().cameraCount() > 0) {
+        EXPECT_EQ(simulator().isAcquiring(0), c.capturing);
+    }
+
+    destroy();
+    EXPECT_EQ(lines(), c.destroyLines);
+    EXPECT_EQ(simulator().startupCount(), 0);
+    if (simulator().cameraCount() > 0) {
+        EXPECT_FALSE(simulator().isOpen(0));
+    }
+    simulator().setLogFrameCalls(false);
+    EXPECT_EQ(simulator().calls(), c.calls);
+}
+
+const std::vector<std::string> kStopCalls = {"EndCapture(DEV_SIM0)", "FlushQueue(DEV_SIM0)",
+                                             "RevokeAllFrames(DEV_SIM0)", "Close(DEV_SIM0)"};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LifecycleTest,
+    ::testing::Values(
+        LifecycleCase{"WorkingCamera",
+                      [] { simulator().addCamera(steppedCamera()); },
+                      {"Vimba Startup!", "Camera Found"},
+                      true,
+                      1,
+                      {"End capture", "Closed Camera", "Vimba shutdown!"},
+                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
+                              "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                              "SetValue(PixelFormat, RGB8Packed)",
+                              "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
+                             concat(kStopCalls, {"Shutdown()"}))},
+        LifecycleCase{"Mono8OnlyCamera",
+                      [] { simulator().addCamera(steppedCamera(false)); },
+                      {"Vimba Startup!", "Camera Found", "Set pixel format Mono8"},
+                      true,
+                      3,
+                      {"End capture", "Closed Camera", "Vimba shutdown!"},
+                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
+                              "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                              "SetValue(PixelFormat, RGB8Packed)", "SetValue(PixelFormat, Mono8)",
+                              "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
+                             concat(kStopCalls, {"Shutdown()"}))},
+        LifecycleCase{"NoCamera",
+                      [] {},
+                      {"Vimba Startup!", "Cannot find cameras!"},
+                      false,
+                      1,
+                      {"Vimba shutdown!"},
+                      {"Startup()", "GetCameras()", "Shutdown()"}},
+        LifecycleCase{"CameraListFails",
+                      [] {
+                          simulator().addCamera(steppedCamera());
+                          simulator().setListResult(VmbErrorInternalFault);
+                      },
+                      {"Vimba Startup!", "Cannot find cameras!"},
+                      false,
+                      1,
+                      {"Vimba shutdown!"},
+                      {"Startup()", "GetCameras()", "Shutdown()"}},
+        LifecycleCase{"StartupFails",
+                      [] {
+                          simulator().addCamera(steppedCamera());
+                          simulator().setStartupResult(VmbErrorNoTL);
+                      },
+                      {},
+                      false,
+                      1,
+                      {"Vimba shutdown!"},
+                      {"Startup()", "Shutdown()"}},
+        // The camera is kept after a failed open, so destruction stops it.
+        LifecycleCase{"OpenFails",
+                      [] {
+                          CameraSpec spec = steppedCamera();
+                          spec.openResult = VmbErrorInvalidAccess;
+                          simulator().addCamera(spec);
+                      },
+                      {"Vimba Startup!", "Camera Found"},
+                      false,
+                      1,
+                      {"End capture", "Closed Camera", "Vimba shutdown!"},
+                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)"},
+                             concat(kStopCalls, {"Shutdown()"}))},
+        // A failed acquisition start closes the camera and is not running.
+        LifecycleCase{"AcquisitionStartFails",
+                      [] {
+                          CameraSpec spec = steppedCamera();
+                          spec.startResult = VmbErrorResources;
+                          simulator().addCamera(spec);
+                      },
+                      {"Vimba Startup!", "Camera Found"},
+                      false,
+                      1,
+                      {"End capture", "Closed Camera", "Vimba shutdown!"},
+                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
+                              "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                              "SetValue(PixelFormat, RGB8Packed)",
+                              "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
+                             concat(kStopCalls, {"Shutdown()"}))}),
+    CaseName());
+
+
+}  // namespace
+}  // namespace kestrik::test
+namespace kestrik::test {
+namespace {
+
+class LifecycleEdgeTest : public PluginTest {};
+
+TEST_F(LifecycleEdgeTest, OnlyTheFirstListedCameraIsUsed)
+{
+    simulator().addCamera(steppedCamera());
+    simulator().addCamera(steppedCamera());
+    create();
+    EXPECT_TRUE(simulator().isAcquiring(0));
+    EXPECT_FALSE(simulator().isOpen(1));
+    for (const std::string& call : simulator().calls()) {
+        EXPECT_EQ(call.find("DEV_SIM1"), std::string::npos) << call;
+    }
+}
+
+TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFromDiscovery)
+{
+    CameraSpec spec = steppedCamera();
+    spec.startResult = VmbErrorResources;
+    simulator().addCamera(spec);
+    create();
+    EXPECT_EQ(sim::Runtime::liveObservers(), 0);
+    EXPECT_EQ(top_->observer, nullptr);
+    lines();
+
+    cook();  // still failing: every cook starts over
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    EXPECT_FALSE(top_->capturing);
+
+    simulator().configure(0, [](CameraSpec& s) { s.startResult = VmbErrorSuccess; });
+    simulator().clearCalls();
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    EXPECT_TRUE(top_->capturing);
+    EXPECT_EQ(simulator().calls().front(), "GetCameras()");
+
+    // The new observer is the one that receives and delivers.
+    ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
+    cook();
+    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
+    EXPECT_EQ(output_->buffer(0), expectedHostImage(0, 1280, 1024, sim::PixelFormat::Rgb8Packed,
+                                                    1, kFill));
+}
+
+TEST_F(LifecycleEdgeTest, SecondInstanceCannotOpenTheCameraTheFirstHolds)
+{
+    simulator().addCamera(steppedCamera());
+    create();
+    TestableTop second(nullptr, timing_);
+    EXPECT_EQ(simulator().startupCount(), 2);
+    EXPECT_TRUE(top_->capturing);
+    EXPECT_FALSE(second.capturing);
+    EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Camera Found"}));
+    EXPECT_TRUE(simulator().isAcquiring(0));
+}
+
+}  // namespace
+}  // namespace kestrik::test
