@@ -1,0 +1,164 @@
+// What the operator tells the host, read back from the host's records by
+// byte offset, as the host reads them.
+
+#include <cstring>
+
+#include "PluginTest.h"
+
+namespace kestrik::test {
+namespace {
+
+constexpr unsigned char kUnwritten = 0xEE;
+
+template <class T>
+T at(const unsigned char* record, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+}
+
+// Checks that every byte outside the given (offset, size) spans is unwritten.
+void expectOnlyWritten(const unsigned char* record, std::size_t size,
+                       std::initializer_list<std::pair<std::size_t, std::size_t>> written)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        bool inside = false;
+        for (const auto& [offset, length] : written) {
+            inside = inside || (i >= offset && i < offset + length);
+        }
+        if (!inside) {
+            EXPECT_EQ(record[i], kUnwritten) << "byte " << i << " was written";
+        }
+    }
+}
+
+class QueriesTest : public PluginTest {};
+
+TEST_F(QueriesTest, GeneralInformationAsksForEveryFrameWithThePixelType)
+{
+    for (const bool colour : {true, false}) {
+        simulator().reset();
+        simulator().addCamera(steppedCamera(colour));
+        create();
+        alignas(8) unsigned char record[88];
+        std::memset(record, kUnwritten, sizeof record);
+        top_->getGeneralInfo(reinterpret_cast<TOP_GeneralInfo*>(record), &inputs_, nullptr);
+        EXPECT_EQ(record[0], 1);
+        EXPECT_EQ(at<int32_t>(record, 12), colour ? 1 : 3);
+        expectOnlyWritten(record, sizeof record, {{0, 1}, {12, 4}});
+        destroy();
+    }
+}
+
+TEST_F(QueriesTest, OutputFormatIsFixed)
+{
+    sim::CameraSpec spec = steppedCamera();
+    spec.width = 640;  // the announced size never follows the camera's
+    spec.height = 480;
+    simulator().addCamera(spec);
+    create();
+    alignas(8) unsigned char record[124];
+    std::memset(record, kUnwritten, sizeof record);
+    EXPECT_TRUE(top_->getOutputFormat(reinterpret_cast<TOP_OutputFormat*>(record), &inputs_, nullptr));
+    EXPECT_EQ(at<int32_t>(record, 0), 1280);
+    EXPECT_EQ(at<int32_t>(record, 4), 1024);
+    EXPECT_EQ(at<int32_t>(record, 32), 1);
+    expectOnlyWritten(record, sizeof record, {{0, 8}, {32, 4}});
+}
+
+TEST_F(QueriesTest, InfoChannelsAndTableSize)
+{
+    create();
+    EXPECT_EQ(top_->getNumInfoCHOPChans(nullptr), 2);
+    alignas(8) unsigned char record[52];
+    std::memset(record, kUnwritten, sizeof record);
+    EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));
+    EXPECT_EQ(at<int32_t>(record, 0), 2);
+    EXPECT_EQ(at<int32_t>(record, 4), 2);
+    EXPECT_EQ(record[8], 0);
+    expectOnlyWritten(record, sizeof record, {{0, 9}});
+}
+
+// Keeps each declaration as raw bytes, with its strings copied during the call.
+class RawParameterManager final : public OP_ParameterManager {
+public:
+    struct Declaration {
+        std::string kind;
+        unsigned char bytes[272];
+        std::string name;
+        std::string label;
+        bool pageIsNull;
+    };
+
+#define KESTRIK_REFUSE(call) \
+    OP_ParAppendResult call override { return OP_ParAppendResult::InvalidName; }
+    KESTRIK_REFUSE(appendFloat(const OP_NumericParameter&, int32_t))
+    KESTRIK_REFUSE(appendInt(const OP_NumericParameter&, int32_t))
+    KESTRIK_REFUSE(appendXY(const OP_NumericParameter&))
+    KESTRIK_REFUSE(appendXYZ(const OP_NumericParameter&))
+    KESTRIK_REFUSE(appendUV(const OP_NumericParameter&))
+    KESTRIK_REFUSE(appendUVW(const OP_NumericParameter&))
+    KESTRIK_REFUSE(appendRGB(const OP_NumericParameter&))
+    KESTRIK_REFUSE(appendRGBA(const OP_NumericParameter&))
+#undef KESTRIK_REFUSE
+    OP_ParAppendResult appendToggle(const OP_NumericParameter& np) override
+    {
+        return keep("toggle", np);
+    }
+    OP_ParAppendResult appendPulse(const OP_NumericParameter& np) override
+    {
+        return keep("pulse", np);
+    }
+
+    std::vector<Declaration> declared;
+
+private:
+    OP_ParAppendResult keep(const char* kind, const OP_NumericParameter& np)
+    {
+        Declaration d{kind, {}, {}, {}, false};
+        std::memcpy(d.bytes, &np, sizeof d.bytes);
+        d.name = at<const char*>(d.bytes, 0);
+        d.label = at<const char*>(d.bytes, 8);
+        d.pageIsNull = at<const char*>(d.bytes, 16) == nullptr;
+        declared.push_back(d);
+        return OP_ParAppendResult::Success;
+    }
+};
+
+TEST_F(QueriesTest, ParametersDeclaredFieldByField)
+{
+    create();
+    RawParameterManager manager;
+    top_->setupParameters(&manager, nullptr);
+    ASSERT_EQ(manager.declared.size(), 2U);
+
+    struct Expected {
+        const char* kind;
+        const char* name;
+        const char* label;
+        double defaultValue;
+    };
+    const Expected expected[] = {{"toggle", "Active", "Active", 1.0},
+                                 {"pulse", "Reset", "Reset device", 0.0}};
+    for (std::size_t p = 0; p < 2; ++p) {
+        const auto& d = manager.declared[p];
+        SCOPED_TRACE(expected[p].name);
+        EXPECT_EQ(d.kind, expected[p].kind);
+        EXPECT_EQ(d.name, expected[p].name);
+        EXPECT_EQ(d.label, expected[p].label);
+        EXPECT_TRUE(d.pageIsNull);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(at<double>(d.bytes, 24 + 8 * i), i == 0 ? expected[p].defaultValue : 0.0);
+            EXPECT_EQ(at<double>(d.bytes, 56 + 8 * i), 0.0);   // minimum
+            EXPECT_EQ(at<double>(d.bytes, 88 + 8 * i), 1.0);   // maximum
+            EXPECT_EQ(d.bytes[120 + i], 0);                    // clamp minimum
+            EXPECT_EQ(d.bytes[124 + i], 0);                    // clamp maximum
+            EXPECT_EQ(at<double>(d.bytes, 128 + 8 * i), 0.0);  // slider minimum
+            EXPECT_EQ(at<double>(d.bytes, 160 + 8 * i), 1.0);  // slider maximum
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrik::test
