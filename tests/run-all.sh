@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash tools/install-deps.sh
+
 for preset in release asan tsan; do
     echo "=== ${preset}: configure, build, test"
     cmake --workflow --preset "${preset}"

@@ -160,6 +160,9 @@ void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
         f.buffer.resize(f.imageSize);
         Runtime::renderFrame(number, width, height, format, f.buffer.data());
 
+        lock.lock();
+        c->arrivals[number % 256] = {number, Clock::now()};
+        lock.unlock();
         observer->FrameReceived(frame);
         frame.reset();
         observer.reset();
@@ -355,6 +358,19 @@ int Runtime::framesQueued(std::size_t camera) const
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return static_cast<int>(cameraAt(s, camera).queue.size());
+}
+
+bool Runtime::arrivalTime(std::size_t camera, uint64_t frameNumber,
+                          std::chrono::steady_clock::time_point& when) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto& arrival = cameraAt(s, camera).arrivals[frameNumber % 256];
+    if (arrival.frameNumber != frameNumber) {
+        return false;
+    }
+    when = arrival.when;
+    return true;
 }
 
 int Runtime::startupCount() const

@@ -93,6 +93,11 @@ struct AVT::VmbAPI::Camera::Impl {
     kestrik::sim::StepResult lastStepResult = kestrik::sim::StepResult::NotAcquiring;
 
     uint64_t frameCounter = 0;
+    struct Arrival {
+        uint64_t frameNumber = ~uint64_t{0};
+        kestrik::sim::Clock::time_point when{};
+    };
+    Arrival arrivals[256];
     kestrik::sim::CameraCounts counts;
     std::mt19937 rng;
 };

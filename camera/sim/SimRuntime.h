@@ -135,6 +135,10 @@ public:
     bool isAcquiring(std::size_t camera) const;
     PixelFormat pixelFormat(std::size_t camera) const;
     int framesQueued(std::size_t camera) const;  // frames in the camera's input queue
+    // When the camera thread handed a frame to the observer, for the last 256
+    // frames; false when the frame is not among them or was never handed over.
+    bool arrivalTime(std::size_t camera, uint64_t frameNumber,
+                     std::chrono::steady_clock::time_point& when) const;
     int startupCount() const;                    // Startup calls not yet shut down
 
     // Live objects of the API in the whole process.
