@@ -12,8 +12,7 @@ using AVT::VmbAPI::IFrameObserverPtr;
 CaptureControl::CaptureControl(ResetTiming& timing)
     : system(AVT::VmbAPI::VimbaSystem::GetInstance())
     , resetTiming(timing)
-{
-}
+{ }
 
 CaptureControl::~CaptureControl() { SP_RESET(camera); }
 
@@ -47,15 +46,15 @@ void CaptureControl::StartCapture()
     SP_SET(observerPtr, observer);
 
     FeaturePtr format;
-    if (SP_ACCESS(camera)->GetFeatureByName(kFeaturePixelFormat, format) == VmbErrorSuccess &&
-        !SP_ISNULL(format) && SP_ACCESS(format)->SetValue(kPixelFormatRgb) != VmbErrorSuccess) {
+    if (SP_ACCESS(camera)->GetFeatureByName(kFeaturePixelFormat, format) == VmbErrorSuccess
+        && !SP_ISNULL(format) && SP_ACCESS(format)->SetValue(kPixelFormatRgb) != VmbErrorSuccess) {
         SP_ACCESS(format)->SetValue(kPixelFormatMono);
         pixelType = kPixelTypeR8;
         status::Write(status::kSetPixelFormatMono8);
     }
 
-    const VmbErrorType started =
-        SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr);
+    const VmbErrorType started
+        = SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr);
     SP_RESET(observerPtr);
     if (started != VmbErrorSuccess) {
         // The camera API did not keep the observer: it is gone with our pointer.
@@ -84,4 +83,4 @@ void CaptureControl::StopCapture()
     observer = nullptr;
 }
 
-}  // namespace kestrik
+} // namespace kestrik

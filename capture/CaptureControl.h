@@ -64,9 +64,9 @@ protected:
     // in between return at once.
     void ResetDevice();
 
-    bool apiStarted = false;  // the camera API's start-up succeeded
-    bool capturing = false;   // acquisition is running; guarded by captureLock
-    bool resetting = false;   // a device reset is under way; guarded by captureLock
+    bool apiStarted = false; // the camera API's start-up succeeded
+    bool capturing = false; // acquisition is running; guarded by captureLock
+    bool resetting = false; // a device reset is under way; guarded by captureLock
     std::mutex captureLock;
     AVT::VmbAPI::VimbaSystem& system;
     // The camera in use; kept after StopCapture. Guarded by captureLock.
@@ -79,9 +79,9 @@ protected:
     FrameObserver* observer = nullptr;
 
 private:
-    ResetTiming& resetTiming;  // borrowed; outlives the instance
+    ResetTiming& resetTiming; // borrowed; outlives the instance
 };
 
-}  // namespace kestrik
+} // namespace kestrik
 
-#endif  // KESTRIK_CAPTURE_CAPTURECONTROL_H
+#endif // KESTRIK_CAPTURE_CAPTURECONTROL_H

@@ -17,7 +17,8 @@ void CaptureControl::ResetDevice()
         resetting = true;
 
         FeaturePtr command;
-        const VmbErrorType found = SP_ACCESS(camera)->GetFeatureByName(kFeatureDeviceReset, command);
+        const VmbErrorType found
+            = SP_ACCESS(camera)->GetFeatureByName(kFeatureDeviceReset, command);
         if (found != VmbErrorSuccess || SP_ISNULL(command)) {
             // Capture still runs; the next cooks deliver again.
             resetting = false;
@@ -50,4 +51,4 @@ void CaptureControl::ResetDevice()
     resetting = false;
 }
 
-}  // namespace kestrik
+} // namespace kestrik

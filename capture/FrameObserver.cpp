@@ -6,10 +6,9 @@ namespace kestrik {
 
 using AVT::VmbAPI::FramePtr;
 
-FrameObserver::FrameObserver(AVT::VmbAPI::CameraPtr camera)
+FrameObserver::FrameObserver(const AVT::VmbAPI::CameraPtr& camera)
     : IFrameObserver(camera)
-{
-}
+{ }
 
 FrameObserver::~FrameObserver() = default;
 
@@ -19,8 +18,8 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
     const VmbErrorType statusResult = pFrame->GetReceiveStatus(status);
 
     bool accepted = false;
-    if (!framePending.load(std::memory_order_acquire) && statusResult == VmbErrorSuccess &&
-        status == VmbFrameStatusComplete) {
+    if (!framePending.load(std::memory_order_acquire) && statusResult == VmbErrorSuccess
+        && status == VmbFrameStatusComplete) {
         pFrame->GetImageSize(imageSize);
         VmbUchar_t* image = nullptr;
         accepted = pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
@@ -44,7 +43,7 @@ void FrameObserver::DeliverFrame(void* destination, int32_t pixelType)
     {
         std::lock_guard<std::mutex> lock(framesLock);
         if (frames.empty()) {
-            return;  // marked pending, not yet appended: the next cook takes it
+            return; // marked pending, not yet appended: the next cook takes it
         }
         frame = frames.front();
         frames.pop_front();
@@ -58,4 +57,4 @@ void FrameObserver::DeliverFrame(void* destination, int32_t pixelType)
     framePending.store(false, std::memory_order_release);
 }
 
-}  // namespace kestrik
+} // namespace kestrik

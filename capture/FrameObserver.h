@@ -21,7 +21,7 @@ namespace kestrik {
 class FrameObserver : virtual public AVT::VmbAPI::IFrameObserver {
 public:
     // camera: the camera whose frames are given back.
-    explicit FrameObserver(AVT::VmbAPI::CameraPtr camera);
+    explicit FrameObserver(const AVT::VmbAPI::CameraPtr& camera);
 
     // Camera thread. Screens the frame: keeps it when no frame is pending,
     // it was received completely and its image can be read; otherwise gives
@@ -49,6 +49,6 @@ private:
     std::mutex framesLock;
 };
 
-}  // namespace kestrik
+} // namespace kestrik
 
-#endif  // KESTRIK_CAPTURE_FRAMEOBSERVER_H
+#endif // KESTRIK_CAPTURE_FRAMEOBSERVER_H

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define KESTRIK_HAVE_SSSE3_PATH 1
+#include <immintrin.h>
+#endif
+
 namespace kestrik {
 
 std::size_t HostBytesPerPixel(int32_t pixelType)
@@ -27,13 +32,97 @@ void ExpandRgbToRgbaReference(const uint8_t* rgb, uint8_t* rgba, std::size_t pix
     }
 }
 
-void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+#ifdef KESTRIK_HAVE_SSSE3_PATH
+
+namespace {
+
+// Sixteen pixels a step: three 16-byte loads of packed RGB become four stores
+// of RGBA, one byte shuffle each, the alpha bytes set by one OR. Reads and
+// writes exactly the bytes of those pixels; the rest goes the plain way.
+__attribute__((target("ssse3"))) void ExpandRgbToRgbaSsse3(
+    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
-    ExpandRgbToRgbaReference(rgb, rgba, pixels);
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_setr_epi8(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    std::size_t i = 0;
+    for (; i + 16 <= pixels; i += 16) {
+        const uint8_t* in = rgb + 3 * i;
+        uint8_t* out = rgba + 4 * i;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+        const __m128i p0 = a; // pixels 0-3 in bytes 0-11
+        const __m128i p1 = _mm_alignr_epi8(b, a, 12); // pixels 4-7
+        const __m128i p2 = _mm_alignr_epi8(c, b, 8); // pixels 8-11
+        const __m128i p3 = _mm_srli_si128(c, 4); // pixels 12-15
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(p0, spread), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+            _mm_or_si128(_mm_shuffle_epi8(p1, spread), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32),
+            _mm_or_si128(_mm_shuffle_epi8(p2, spread), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48),
+            _mm_or_si128(_mm_shuffle_epi8(p3, spread), alpha));
+    }
+    ExpandRgbToRgbaReference(rgb + 3 * i, rgba + 4 * i, pixels - i);
 }
 
-std::size_t CopyToHost(const uint8_t* image, std::size_t imageSize, void* destination,
-                       int32_t pixelType)
+// Sixteen pixels a step as well, with 32-byte shuffles and stores: each
+// 128-bit lane takes four pixels from its own unaligned load. The second load
+// of a step reads four bytes past its pixels, so the loop stops while at
+// least two pixels more remain.
+__attribute__((target("avx2"))) void ExpandRgbToRgbaAvx2(
+    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+        1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000U));
+    std::size_t i = 0;
+    for (; i + 18 <= pixels; i += 16) {
+        const uint8_t* in = rgb + 3 * i;
+        uint8_t* out = rgba + 4 * i;
+        const __m256i p01 = _mm256_loadu2_m128i(
+            reinterpret_cast<const __m128i*>(in + 12), reinterpret_cast<const __m128i*>(in));
+        const __m256i p23 = _mm256_loadu2_m128i(
+            reinterpret_cast<const __m128i*>(in + 36), reinterpret_cast<const __m128i*>(in + 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+            _mm256_or_si256(_mm256_shuffle_epi8(p01, spread), alpha));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+            _mm256_or_si256(_mm256_shuffle_epi8(p23, spread), alpha));
+    }
+    ExpandRgbToRgbaSsse3(rgb + 3 * i, rgba + 4 * i, pixels - i);
+}
+
+} // namespace
+
+std::vector<ExpansionPath> ExpansionPaths()
+{
+    std::vector<ExpansionPath> paths = {{"plain", ExpandRgbToRgbaReference}};
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("ssse3")) {
+        paths.push_back({"ssse3", ExpandRgbToRgbaSsse3});
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        paths.push_back({"avx2", ExpandRgbToRgbaAvx2});
+    }
+    return paths;
+}
+
+#else
+
+std::vector<ExpansionPath> ExpansionPaths() { return {{"plain", ExpandRgbToRgbaReference}}; }
+
+#endif
+
+void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+{
+    // Chosen once, on first use, for the processor the host runs on.
+    static const ExpandFunction expand = ExpansionPaths().back().expand;
+    expand(rgb, rgba, pixels);
+}
+
+std::size_t CopyToHost(
+    const uint8_t* image, std::size_t imageSize, void* destination, int32_t pixelType)
 {
     auto* out = static_cast<uint8_t*>(destination);
     switch (pixelType) {
@@ -52,4 +141,4 @@ std::size_t CopyToHost(const uint8_t* image, std::size_t imageSize, void* destin
     }
 }
 
-}  // namespace kestrik
+} // namespace kestrik

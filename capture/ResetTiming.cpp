@@ -26,7 +26,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 ResetTiming& ResetTiming::System()
 {
@@ -34,4 +34,4 @@ ResetTiming& ResetTiming::System()
     return timing;
 }
 
-}  // namespace kestrik
+} // namespace kestrik

@@ -24,6 +24,6 @@ public:
     static ResetTiming& System();
 };
 
-}  // namespace kestrik
+} // namespace kestrik
 
-#endif  // KESTRIK_CAPTURE_RESETTIMING_H
+#endif // KESTRIK_CAPTURE_RESETTIMING_H

@@ -8,4 +8,4 @@ void Write(const char* line) { std::cout << line << std::endl; }
 
 void Write(const char* prefix, int number) { std::cout << prefix << number << std::endl; }
 
-}  // namespace kestrik::status
+} // namespace kestrik::status

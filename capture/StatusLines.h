@@ -18,7 +18,7 @@ inline constexpr char kSetPixelFormatMono8[] = "Set pixel format Mono8";
 inline constexpr char kEndCapture[] = "End capture";
 inline constexpr char kClosedCamera[] = "Closed Camera";
 inline constexpr char kResetPulsed[] = "Reset pulsed";
-inline constexpr char kResetDevice[] = "Reset device: ";  // followed by the camera API's result
+inline constexpr char kResetDevice[] = "Reset device: "; // followed by the camera API's result
 inline constexpr char kResettingDevice[] = "Resetting device";
 inline constexpr char kResetDone[] = "Reset done!";
 inline constexpr char kResetTimedOut[] = "Reset timed out";
@@ -28,6 +28,6 @@ void Write(const char* line);
 // Writes a status line that ends in a signed decimal number.
 void Write(const char* prefix, int number);
 
-}  // namespace kestrik::status
+} // namespace kestrik::status
 
-#endif  // KESTRIK_CAPTURE_STATUSLINES_H
+#endif // KESTRIK_CAPTURE_STATUSLINES_H

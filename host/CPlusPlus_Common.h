@@ -24,8 +24,7 @@ class OP_InfoDATEntries;
 
 // A text owned by the host; the plug-in hands it a NUL-terminated string and
 // keeps nothing. Only the host creates and destroys it.
-class OP_String
-{
+class OP_String {
 protected:
     OP_String() = default;
     virtual ~OP_String() = default;
@@ -38,8 +37,7 @@ public:
 };
 
 // The part of the operator description common to every operator family.
-class OP_CustomOPInfo
-{
+class OP_CustomOPInfo {
 public:
     OP_String* opType;
     OP_String* opLabel;
@@ -63,26 +61,23 @@ static_assert(offsetof(OP_CustomOPInfo, authorEmail) == 40, "layout of OP_Custom
 static_assert(sizeof(OP_CustomOPInfo) == 536, "size of OP_CustomOPInfo");
 
 // Pixel layouts of an operator's CPU memory output.
-enum class OP_CPUMemPixelType : int32_t
-{
-    BGRA8Fixed = 0,   // four bytes a pixel: B, G, R, A
-    RGBA8Fixed = 1,   // four bytes a pixel: R, G, B, A
-    RGBA32Float = 2,  // four floats a pixel
-    R8Fixed = 3,      // one byte a pixel
+enum class OP_CPUMemPixelType : int32_t {
+    BGRA8Fixed = 0, // four bytes a pixel: B, G, R, A
+    RGBA8Fixed = 1, // four bytes a pixel: R, G, B, A
+    RGBA32Float = 2, // four floats a pixel
+    R8Fixed = 3, // one byte a pixel
 };
 
 // Result of declaring a parameter.
-enum class OP_ParAppendResult : int32_t
-{
+enum class OP_ParAppendResult : int32_t {
     Success = 0,
-    InvalidName = 1,  // the name is not a valid parameter name, or is taken
-    InvalidSize = 2,  // the component count is out of range
+    InvalidName = 1, // the name is not a valid parameter name, or is taken
+    InvalidSize = 2, // the component count is out of range
 };
 
 // Declaration of a numeric parameter of up to four components. The host copies
 // what it needs during the append call; the strings are borrowed for that call.
-class OP_NumericParameter
-{
+class OP_NumericParameter {
 public:
     explicit OP_NumericParameter(const char* iname = nullptr)
         : name(iname)
@@ -132,8 +127,7 @@ static_assert(sizeof(OP_NumericParameter) == 272, "size of OP_NumericParameter")
 // Owned by the host; valid for the duration of the call it is passed to.
 // Only the leading operations are declared, up to the last one this plug-in
 // calls, in the host's slot order.
-class OP_Inputs
-{
+class OP_Inputs {
 public:
     virtual int32_t getNumInputs() const = 0;
     virtual const OP_TOPInput* getInputTOP(int32_t index) const = 0;
@@ -145,8 +139,8 @@ public:
     virtual double getParDouble(const char* name, int32_t index = 0) const = 0;
     virtual void getParDouble2(const char* name, double& v0, double& v1) const = 0;
     virtual void getParDouble3(const char* name, double& v0, double& v1, double& v2) const = 0;
-    virtual void getParDouble4(const char* name, double& v0, double& v1, double& v2,
-                               double& v3) const = 0;
+    virtual void getParDouble4(
+        const char* name, double& v0, double& v1, double& v2, double& v3) const = 0;
     virtual int32_t getParInt(const char* name, int32_t index = 0) const = 0;
 
 protected:
@@ -157,8 +151,7 @@ protected:
 // The host's parameter declaration interface, passed to setupParameters.
 // Only the leading operations are declared, up to the last one this plug-in
 // calls, in the host's slot order.
-class OP_ParameterManager
-{
+class OP_ParameterManager {
 public:
     virtual OP_ParAppendResult appendFloat(const OP_NumericParameter& np, int32_t size = 1) = 0;
     virtual OP_ParAppendResult appendInt(const OP_NumericParameter& np, int32_t size = 1) = 0;
@@ -177,12 +170,11 @@ protected:
 };
 
 // Size of an operator's info table.
-class OP_InfoDATSize
-{
+class OP_InfoDATSize {
 public:
     int32_t rows;
     int32_t cols;
-    bool byColumn;  // false: entries are given row by row
+    bool byColumn; // false: entries are given row by row
 
     int32_t reserved[10];
 };
@@ -192,4 +184,4 @@ static_assert(offsetof(OP_InfoDATSize, cols) == 4, "layout of OP_InfoDATSize");
 static_assert(offsetof(OP_InfoDATSize, byColumn) == 8, "layout of OP_InfoDATSize");
 static_assert(sizeof(OP_InfoDATSize) == 52, "size of OP_InfoDATSize");
 
-#endif  // CPLUSPLUS_COMMON_H
+#endif // CPLUSPLUS_COMMON_H

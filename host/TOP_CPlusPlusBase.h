@@ -16,17 +16,15 @@ class TOP_Context;
 #define TOP_CPLUSPLUS_API_VERSION 10
 
 // Where an operator's cook leaves its output.
-enum class TOP_ExecuteMode : int32_t
-{
+enum class TOP_ExecuteMode : int32_t {
     OpenGL_FBO = 0,
-    CPUMemWriteOnly = 1,  // the cook fills a CPU memory buffer that the host uploads
+    CPUMemWriteOnly = 1, // the cook fills a CPU memory buffer that the host uploads
     CPUMemReadWrite = 2,
     CUDA = 3,
 };
 
 // The description a plug-in library gives of its operator.
-class TOP_PluginInfo
-{
+class TOP_PluginInfo {
 public:
     int32_t apiVersion;
     TOP_ExecuteMode executeMode;
@@ -45,13 +43,12 @@ static_assert(offsetof(TOP_PluginInfo, customOPInfo.opIcon) == 424, "layout of T
 static_assert(offsetof(TOP_PluginInfo, customOPInfo.minInputs) == 432, "layout of TOP_PluginInfo");
 static_assert(offsetof(TOP_PluginInfo, customOPInfo.maxInputs) == 436, "layout of TOP_PluginInfo");
 static_assert(offsetof(TOP_PluginInfo, customOPInfo.authorName) == 440, "layout of TOP_PluginInfo");
-static_assert(offsetof(TOP_PluginInfo, customOPInfo.authorEmail) == 448,
-              "layout of TOP_PluginInfo");
+static_assert(
+    offsetof(TOP_PluginInfo, customOPInfo.authorEmail) == 448, "layout of TOP_PluginInfo");
 static_assert(sizeof(TOP_PluginInfo) == 944, "size of TOP_PluginInfo");
 
 // What an operator asks of the host in general; filled before every cook.
-class TOP_GeneralInfo
-{
+class TOP_GeneralInfo {
 public:
     bool cookEveryFrame;
     bool clearBuffers;
@@ -74,8 +71,7 @@ static_assert(sizeof(TOP_GeneralInfo) == 88, "size of TOP_GeneralInfo");
 
 // The output an operator asks for; filled by the operator when it overrides
 // getOutputFormat.
-class TOP_OutputFormat
-{
+class TOP_OutputFormat {
 public:
     int32_t width;
     int32_t height;
@@ -103,8 +99,7 @@ static_assert(sizeof(TOP_OutputFormat) == 124, "size of TOP_OutputFormat");
 // The output of one cook, set up by the host. In CPU memory mode the host
 // offers up to three buffers of width * height pixels of the announced pixel
 // type; the cook tells which one holds the image.
-class TOP_OutputFormatSpecs
-{
+class TOP_OutputFormatSpecs {
 public:
     int32_t width;
     int32_t height;
@@ -121,17 +116,16 @@ public:
 
 static_assert(offsetof(TOP_OutputFormatSpecs, width) == 0, "layout of TOP_OutputFormatSpecs");
 static_assert(offsetof(TOP_OutputFormatSpecs, height) == 4, "layout of TOP_OutputFormatSpecs");
-static_assert(offsetof(TOP_OutputFormatSpecs, cpuPixelData) == 56,
-              "layout of TOP_OutputFormatSpecs");
+static_assert(
+    offsetof(TOP_OutputFormatSpecs, cpuPixelData) == 56, "layout of TOP_OutputFormatSpecs");
 static_assert(offsetof(TOP_OutputFormatSpecs, newCPUPixelDataLocation) == 80,
-              "layout of TOP_OutputFormatSpecs");
+    "layout of TOP_OutputFormatSpecs");
 static_assert(sizeof(TOP_OutputFormatSpecs) == 520, "size of TOP_OutputFormatSpecs");
 
 // Base of every texture operator. The host creates instances only through
 // CreateTOPInstance and destroys them only through DestroyTOPInstance, and
 // calls every operation on its own threads.
-class TOP_CPlusPlusBase
-{
+class TOP_CPlusPlusBase {
 protected:
     TOP_CPlusPlusBase()
     {
@@ -146,36 +140,37 @@ public:
 
     virtual ~TOP_CPlusPlusBase() = default;
 
-    virtual void getGeneralInfo(TOP_GeneralInfo*, const OP_Inputs*, void* /*reserved1*/) {}
+    virtual void getGeneralInfo(TOP_GeneralInfo*, const OP_Inputs*, void* /*reserved1*/) { }
 
     virtual bool getOutputFormat(TOP_OutputFormat*, const OP_Inputs*, void* /*reserved1*/)
     {
         return false;
     }
 
-    virtual void execute(TOP_OutputFormatSpecs*, const OP_Inputs*, TOP_Context* context,
-                         void* reserved1) = 0;
+    virtual void execute(
+        TOP_OutputFormatSpecs*, const OP_Inputs*, TOP_Context* context, void* reserved1)
+        = 0;
 
     virtual int32_t getNumInfoCHOPChans(void* /*reserved1*/) { return 0; }
 
-    virtual void getInfoCHOPChan(int32_t /*index*/, OP_InfoCHOPChan* /*chan*/, void* /*reserved1*/) {}
+    virtual void getInfoCHOPChan(int32_t /*index*/, OP_InfoCHOPChan* /*chan*/, void* /*reserved1*/)
+    { }
 
     virtual bool getInfoDATSize(OP_InfoDATSize* /*infoSize*/, void* /*reserved1*/) { return false; }
 
-    virtual void getInfoDATEntries(int32_t /*index*/, int32_t /*nEntries*/, OP_InfoDATEntries* /*entries*/,
-                                   void* /*reserved1*/)
-    {
-    }
+    virtual void getInfoDATEntries(int32_t /*index*/, int32_t /*nEntries*/,
+        OP_InfoDATEntries* /*entries*/, void* /*reserved1*/)
+    { }
 
-    virtual void getWarningString(OP_String* /*warning*/, void* /*reserved1*/) {}
+    virtual void getWarningString(OP_String* /*warning*/, void* /*reserved1*/) { }
 
-    virtual void getErrorString(OP_String* /*error*/, void* /*reserved1*/) {}
+    virtual void getErrorString(OP_String* /*error*/, void* /*reserved1*/) { }
 
-    virtual void getInfoPopupString(OP_String* /*popup*/, void* /*reserved1*/) {}
+    virtual void getInfoPopupString(OP_String* /*popup*/, void* /*reserved1*/) { }
 
-    virtual void setupParameters(OP_ParameterManager* /*manager*/, void* /*reserved1*/) {}
+    virtual void setupParameters(OP_ParameterManager* /*manager*/, void* /*reserved1*/) { }
 
-    virtual void pulsePressed(const char* /*name*/, void* /*reserved1*/) {}
+    virtual void pulsePressed(const char* /*name*/, void* /*reserved1*/) { }
 
     // Slots kept for later versions of the interface.
     virtual int32_t reservedFunc6() { return 0; }
@@ -197,4 +192,4 @@ public:
     int32_t reserved[400];
 };
 
-#endif  // TOP_CPLUSPLUSBASE_H
+#endif // TOP_CPLUSPLUSBASE_H

@@ -30,8 +30,8 @@ KESTRIK_EXPORT void FillTOPPluginInfo(TOP_PluginInfo* info)
 }
 
 // One instance per operator node; the creation arguments are not read.
-KESTRIK_EXPORT TOP_CPlusPlusBase* CreateTOPInstance(const OP_NodeInfo* info,
-                                                    TOP_Context* /*context*/)
+KESTRIK_EXPORT TOP_CPlusPlusBase* CreateTOPInstance(
+    const OP_NodeInfo* info, TOP_Context* /*context*/)
 {
     return new Kestrik_TOP(info);
 }
@@ -42,4 +42,4 @@ KESTRIK_EXPORT void DestroyTOPInstance(TOP_CPlusPlusBase* instance, TOP_Context*
     delete instance;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -8,9 +8,9 @@
 namespace status = kestrik::status;
 
 static_assert(kestrik::kPixelTypeRGBA8 == static_cast<int32_t>(OP_CPUMemPixelType::RGBA8Fixed),
-              "the RGBA code announced to the host");
+    "the RGBA code announced to the host");
 static_assert(kestrik::kPixelTypeR8 == static_cast<int32_t>(OP_CPUMemPixelType::R8Fixed),
-              "the single-channel code announced to the host");
+    "the single-channel code announced to the host");
 
 namespace {
 
@@ -35,7 +35,7 @@ OP_NumericParameter SwitchParameter(const char* name, const char* label, double 
     return parameter;
 }
 
-}  // namespace
+} // namespace
 
 Kestrik_TOP::Kestrik_TOP(const OP_NodeInfo* /*info*/, kestrik::ResetTiming& timing)
     : CaptureControl(timing)
@@ -55,15 +55,15 @@ Kestrik_TOP::~Kestrik_TOP()
     status::Write(status::kVimbaShutdown);
 }
 
-void Kestrik_TOP::getGeneralInfo(TOP_GeneralInfo* ginfo, const OP_Inputs* /*inputs*/,
-                                 void* /*reserved1*/)
+void Kestrik_TOP::getGeneralInfo(
+    TOP_GeneralInfo* ginfo, const OP_Inputs* /*inputs*/, void* /*reserved1*/)
 {
     ginfo->cookEveryFrame = true;
     ginfo->memPixelType = static_cast<OP_CPUMemPixelType>(pixelType);
 }
 
-bool Kestrik_TOP::getOutputFormat(TOP_OutputFormat* format, const OP_Inputs* /*inputs*/,
-                                  void* /*reserved1*/)
+bool Kestrik_TOP::getOutputFormat(
+    TOP_OutputFormat* format, const OP_Inputs* /*inputs*/, void* /*reserved1*/)
 {
     format->width = static_cast<int32_t>(kestrik::kOutputWidth);
     format->height = static_cast<int32_t>(kestrik::kOutputHeight);
@@ -72,7 +72,7 @@ bool Kestrik_TOP::getOutputFormat(TOP_OutputFormat* format, const OP_Inputs* /*i
 }
 
 void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs,
-                          TOP_Context* /*context*/, void* /*reserved1*/)
+    TOP_Context* /*context*/, void* /*reserved1*/)
 {
     std::unique_lock<std::mutex> lock(captureLock);
     if (resetting) {

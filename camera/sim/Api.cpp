@@ -19,7 +19,7 @@ std::string argList(const std::string& id, const std::string& rest = std::string
     return rest.empty() ? "(" + id + ")" : "(" + id + ", " + rest + ")";
 }
 
-}  // namespace
+} // namespace
 
 // ---- VimbaSystem ----------------------------------------------------------
 
@@ -88,8 +88,7 @@ VmbErrorType VimbaSystem::GetCameras(CameraPtrVector& cameras)
 
 Camera::Camera(Impl* pImpl)
     : m_pImpl(pImpl)
-{
-}
+{ }
 
 Camera::~Camera() { delete m_pImpl; }
 
@@ -105,7 +104,7 @@ VmbErrorType Camera::Open(VmbAccessModeType accessMode)
         return VmbErrorNotFound;
     }
     if (m_pImpl->open) {
-        return VmbErrorInvalidAccess;  // held with full access already
+        return VmbErrorInvalidAccess; // held with full access already
     }
     m_pImpl->open = true;
     return VmbErrorSuccess;
@@ -138,8 +137,8 @@ VmbErrorType Camera::GetFeatureByName(const char* pName, FeaturePtr& pFeature)
     if (!m_pImpl->open || !s.online(*m_pImpl)) {
         return VmbErrorDeviceNotOpen;
     }
-    const bool known =
-        name == "PixelFormat" || (name == "DeviceReset" && m_pImpl->spec.hasDeviceReset);
+    const bool known
+        = name == "PixelFormat" || (name == "DeviceReset" && m_pImpl->spec.hasDeviceReset);
     if (!known) {
         return VmbErrorNotFound;
     }
@@ -147,9 +146,8 @@ VmbErrorType Camera::GetFeatureByName(const char* pName, FeaturePtr& pFeature)
     return VmbErrorSuccess;
 }
 
-VmbErrorType Camera::StartContinuousImageAcquisition(int bufferCount,
-                                                     const IFrameObserverPtr& pObserver,
-                                                     FrameAllocationMode /*allocationMode*/)
+VmbErrorType Camera::StartContinuousImageAcquisition(
+    int bufferCount, const IFrameObserverPtr& pObserver, FrameAllocationMode /*allocationMode*/)
 {
     State& s = *m_pImpl->state;
     Camera::Impl& c = *m_pImpl;
@@ -194,13 +192,17 @@ VmbErrorType Camera::QueueFrame(const FramePtr& pFrame)
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     if (SP_ISNULL(pFrame)) {
-        s.logFrame("QueueFrame" + argList(m_pImpl->spec.id, "null"));
+        if (s.logFrameCalls) {
+            s.log("QueueFrame" + argList(m_pImpl->spec.id, "null"));
+        }
         return VmbErrorBadParameter;
     }
     Frame::Impl& f = *pFrame->GetImpl();
-    s.logFrame("QueueFrame" + argList(m_pImpl->spec.id, std::to_string(f.frameNumber)));
+    if (s.logFrameCalls) {
+        s.log("QueueFrame" + argList(m_pImpl->spec.id, std::to_string(f.frameNumber)));
+    }
     if (f.camera != m_pImpl || f.acquisition != m_pImpl->acquisition) {
-        return VmbErrorInvalidCall;  // not announced on this camera (any more)
+        return VmbErrorInvalidCall; // not announced on this camera (any more)
     }
     for (const FramePtr& queued : m_pImpl->queue) {
         if (SP_ISEQUAL(queued, pFrame)) {
@@ -241,7 +243,7 @@ VmbErrorType Camera::RevokeAllFrames()
     std::unique_lock<std::mutex> lock(s.mutex);
     s.log("RevokeAllFrames" + argList(m_pImpl->spec.id));
     if (m_pImpl->acquiring) {
-        return VmbErrorInvalidCall;  // capture must be ended first
+        return VmbErrorInvalidCall; // capture must be ended first
     }
     State::Released released = s.revokeAll(*m_pImpl);
     lock.unlock();
@@ -260,8 +262,7 @@ VmbErrorType Camera::GetID(std::string& cameraID) const
 
 Feature::Feature(Impl* pImpl)
     : m_pImpl(pImpl)
-{
-}
+{ }
 
 Feature::~Feature() { delete m_pImpl; }
 
@@ -279,7 +280,7 @@ VmbErrorType Feature::SetValue(const char* pValue)
         return VmbErrorDeviceNotOpen;
     }
     if (c.acquiring) {
-        return VmbErrorInvalidAccess;  // locked while the stream runs
+        return VmbErrorInvalidAccess; // locked while the stream runs
     }
     if (value == "RGB8Packed" && c.spec.acceptsRgb8Packed) {
         c.format = PixelFormat::Rgb8Packed;
@@ -365,11 +366,8 @@ VmbErrorType Frame::GetImage(VmbUchar_t*& pBuffer)
 
 VmbErrorType Frame::GetImage(const VmbUchar_t*& pBuffer) const
 {
-    {
-        State& s = *m_pImpl->state;
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.logFrame("GetImage(" + std::to_string(m_pImpl->frameNumber) + ")");
-    }
+    m_pImpl->state->logFrame(
+        [this] { return "GetImage(" + std::to_string(m_pImpl->frameNumber) + ")"; });
     if (m_pImpl->fault.imageQuery != VmbErrorSuccess) {
         pBuffer = nullptr;
         return m_pImpl->fault.imageQuery;
@@ -380,22 +378,16 @@ VmbErrorType Frame::GetImage(const VmbUchar_t*& pBuffer) const
 
 VmbErrorType Frame::GetImageSize(VmbUint32_t& imageSize) const
 {
-    {
-        State& s = *m_pImpl->state;
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.logFrame("GetImageSize(" + std::to_string(m_pImpl->frameNumber) + ")");
-    }
+    m_pImpl->state->logFrame(
+        [this] { return "GetImageSize(" + std::to_string(m_pImpl->frameNumber) + ")"; });
     imageSize = m_pImpl->imageSize;
     return VmbErrorSuccess;
 }
 
 VmbErrorType Frame::GetReceiveStatus(VmbFrameStatusType& status) const
 {
-    {
-        State& s = *m_pImpl->state;
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.logFrame("GetReceiveStatus(" + std::to_string(m_pImpl->frameNumber) + ")");
-    }
+    m_pImpl->state->logFrame(
+        [this] { return "GetReceiveStatus(" + std::to_string(m_pImpl->frameNumber) + ")"; });
     if (m_pImpl->fault.statusQuery != VmbErrorSuccess) {
         return m_pImpl->fault.statusQuery;
     }
@@ -423,7 +415,8 @@ VmbErrorType Frame::GetFrameID(VmbUint64_t& frameID) const
 
 // ---- IFrameObserver -------------------------------------------------------
 
-IFrameObserver::IFrameObserver(CameraPtr pCamera)
+IFrameObserver::IFrameObserver(
+    CameraPtr pCamera) // NOLINT(performance-unnecessary-value-param): the vendor's signature
     : m_pCamera(pCamera)
 {
     ++State::liveObservers;
@@ -431,5 +424,5 @@ IFrameObserver::IFrameObserver(CameraPtr pCamera)
 
 IFrameObserver::~IFrameObserver() { --State::liveObservers; }
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT

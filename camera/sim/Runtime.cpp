@@ -19,7 +19,7 @@ std::atomic<int> State::liveObservers{0};
 
 State& state()
 {
-    static State* s = new State();  // never destroyed: camera threads may outlive main
+    static State* s = new State(); // never destroyed: camera threads may outlive main
     return *s;
 }
 
@@ -50,7 +50,7 @@ void State::endCapture(Camera::Impl& camera, std::unique_lock<std::mutex>& lock)
 State::Released State::revokeAll(Camera::Impl& camera)
 {
     Released released;
-    released.observer = std::move(camera.observer);
+    released.observer = camera.observer;
     camera.observer.reset();
     released.frames = std::move(camera.announced);
     camera.announced.clear();
@@ -92,7 +92,7 @@ void finishStep(Camera::Impl& c, bool stepped, StepResult result)
     }
 }
 
-}  // namespace
+} // namespace
 
 void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
 {
@@ -109,7 +109,7 @@ void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
                 break;
             }
             if (c->stepRequests.empty()) {
-                continue;  // switched to free-running
+                continue; // switched to free-running
             }
             fault = c->stepRequests.front();
             c->stepRequests.pop_front();
@@ -119,13 +119,13 @@ void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
             next += period;
             const Clock::time_point now = Clock::now();
             if (next < now - 10 * period) {
-                next = now;  // fell far behind (a slow machine): do not burst
+                next = now; // fell far behind (a slow machine): do not burst
             }
             if (c->wake.wait_until(lock, next, [&] { return c->stopRequested; })) {
                 break;
             }
             if (c->spec.frameRate <= 0.0) {
-                continue;  // switched to stepping
+                continue; // switched to stepping
             }
             fault = randomFault(*c);
         }
@@ -190,7 +190,7 @@ Camera::Impl& cameraAt(State& s, std::size_t index)
     return *s.cameras[index]->GetImpl();
 }
 
-}  // namespace
+} // namespace
 
 Runtime& Runtime::instance()
 {
@@ -279,7 +279,7 @@ void Runtime::unplug(std::size_t camera)
     std::lock_guard<std::mutex> lock(s.mutex);
     Camera::Impl& c = cameraAt(s, camera);
     c.plugged = false;
-    c.streamDead = c.acquiring;  // the running stream never comes back
+    c.streamDead = c.acquiring; // the running stream never comes back
     c.wake.notify_all();
 }
 
@@ -360,8 +360,8 @@ int Runtime::framesQueued(std::size_t camera) const
     return static_cast<int>(cameraAt(s, camera).queue.size());
 }
 
-bool Runtime::arrivalTime(std::size_t camera, uint64_t frameNumber,
-                          std::chrono::steady_clock::time_point& when) const
+bool Runtime::arrivalTime(
+    std::size_t camera, uint64_t frameNumber, std::chrono::steady_clock::time_point& when) const
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -438,8 +438,8 @@ struct Rgb {
 };
 
 // Colour bars at 75 %, left to right.
-constexpr Rgb kBars[8] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
-                          {191, 0, 191},   {191, 0, 0},   {0, 0, 191},   {0, 0, 0}};
+constexpr Rgb kBars[8] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0}, {191, 0, 191},
+    {191, 0, 0}, {0, 0, 191}, {0, 0, 0}};
 
 constexpr uint32_t kMarkerSize = 64;
 
@@ -448,10 +448,10 @@ uint8_t textured(uint8_t level, uint32_t phase)
     return static_cast<uint8_t>((level & 0xF8U) | (phase & 0x07U));
 }
 
-}  // namespace
+} // namespace
 
-void Runtime::renderFrame(uint64_t frameNumber, uint32_t width, uint32_t height,
-                          PixelFormat format, uint8_t* out)
+void Runtime::renderFrame(
+    uint64_t frameNumber, uint32_t width, uint32_t height, PixelFormat format, uint8_t* out)
 {
     const std::size_t bpp = bytesPerPixel(format);
     const std::size_t rowBytes = std::size_t{width} * bpp;
@@ -464,16 +464,18 @@ void Runtime::renderFrame(uint64_t frameNumber, uint32_t width, uint32_t height,
     for (uint32_t t = 0; t < 8; ++t) {
         uint8_t* row = &templates[t * rowBytes];
         for (uint32_t x = 0; x < width; ++x) {
-            const Rgb bar = kBars[std::min<uint32_t>(7, static_cast<uint32_t>(
-                                                            uint64_t{x} * 8 / width))];
+            const Rgb bar
+                = kBars[std::min<uint32_t>(7, static_cast<uint32_t>(uint64_t{x} * 8 / width))];
             const uint32_t phase = x + t;
             if (format == PixelFormat::Mono8) {
-                const auto luma = static_cast<uint8_t>((77 * bar.r + 150 * bar.g + 29 * bar.b) >> 8);
+                const auto luma
+                    = static_cast<uint8_t>((77 * bar.r + 150 * bar.g + 29 * bar.b) >> 8);
                 row[x] = textured(luma, phase);
             } else {
-                row[3 * x] = textured(bar.r, phase);
-                row[3 * x + 1] = textured(bar.g, phase);
-                row[3 * x + 2] = textured(bar.b, phase);
+                uint8_t* pixel = row + std::size_t{3} * x;
+                pixel[0] = textured(bar.r, phase);
+                pixel[1] = textured(bar.g, phase);
+                pixel[2] = textured(bar.b, phase);
             }
         }
     }
@@ -499,8 +501,8 @@ void Runtime::renderFrame(uint64_t frameNumber, uint32_t width, uint32_t height,
 
 uint32_t Runtime::frameNumberOf(const uint8_t* image)
 {
-    return uint32_t{image[0]} | uint32_t{image[1]} << 8 | uint32_t{image[2]} << 16 |
-           uint32_t{image[3]} << 24;
+    return uint32_t{image[0]} | uint32_t{image[1]} << 8 | uint32_t{image[2]} << 16
+        | uint32_t{image[3]} << 24;
 }
 
-}  // namespace kestrik::sim
+} // namespace kestrik::sim

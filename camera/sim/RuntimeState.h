@@ -26,17 +26,18 @@ using Clock = std::chrono::steady_clock;
 
 struct State;
 
-}  // namespace kestrik::sim
+} // namespace kestrik::sim
 
 struct AVT::VmbAPI::Frame::Impl {
     Impl(kestrik::sim::State* s, AVT::VmbAPI::Camera::Impl* c, uint64_t a)
-        : state(s), camera(c), acquisition(a)
-    {
-    }
+        : state(s)
+        , camera(c)
+        , acquisition(a)
+    { }
 
     kestrik::sim::State* state;
     AVT::VmbAPI::Camera::Impl* camera;
-    uint64_t acquisition;  // the acquisition that announced the frame
+    uint64_t acquisition; // the acquisition that announced the frame
 
     // Written by the camera thread while the frame is out of every queue and
     // not yet handed over; read by whoever holds the frame afterwards.
@@ -56,9 +57,11 @@ struct AVT::VmbAPI::Feature::Impl {
 
 struct AVT::VmbAPI::Camera::Impl {
     Impl(kestrik::sim::State* s, std::size_t i, kestrik::sim::CameraSpec camera)
-        : state(s), index(i), spec(std::move(camera)), rng(spec.seed)
-    {
-    }
+        : state(s)
+        , index(i)
+        , spec(std::move(camera))
+        , rng(spec.seed)
+    { }
 
     kestrik::sim::State* state;
     std::size_t index;
@@ -76,15 +79,15 @@ struct AVT::VmbAPI::Camera::Impl {
     // Acquisition. An acquisition exists from a successful start until
     // RevokeAllFrames (or Close); its thread runs from the start until
     // EndCapture.
-    uint64_t acquisition = 0;  // id of the current acquisition; 0: none
-    bool acquiring = false;    // the thread runs
-    bool streamDead = false;   // the device reset under the running stream
+    uint64_t acquisition = 0; // id of the current acquisition; 0: none
+    bool acquiring = false; // the thread runs
+    bool streamDead = false; // the device reset under the running stream
     bool stopRequested = false;
     AVT::VmbAPI::IFrameObserverPtr observer;
     std::vector<AVT::VmbAPI::FramePtr> announced;
     std::deque<AVT::VmbAPI::FramePtr> queue;
     std::thread thread;
-    std::condition_variable wake;  // stop, step requests, step results
+    std::condition_variable wake; // stop, step requests, step results
 
     // Stepping.
     std::deque<kestrik::sim::FrameFault> stepRequests;
@@ -111,21 +114,24 @@ struct State {
     int startupCount = 0;
     std::vector<AVT::VmbAPI::CameraPtr> cameras;
     std::vector<std::string> calls;
-    bool logFrameCalls = true;
+    std::atomic<bool> logFrameCalls{true}; // read without the mutex
     uint64_t commandDonePolls = 0;
     bool manualClock = false;
     Clock::time_point manualNow{};
 
-    static std::atomic<int> liveFrames;     // not guarded: counted by ctor and dtor
-    static std::atomic<int> liveObservers;  // not guarded: counted by ctor and dtor
+    static std::atomic<int> liveFrames; // not guarded: counted by ctor and dtor
+    static std::atomic<int> liveObservers; // not guarded: counted by ctor and dtor
 
     Clock::time_point now() const { return manualClock ? manualNow : Clock::now(); }
 
     void log(std::string call);
-    void logFrame(std::string call)
+    // Logs a call on a frame; builds the entry only while frame-call logging
+    // is on. Takes the mutex itself.
+    template <class MakeEntry> void logFrame(MakeEntry makeEntry)
     {
-        if (logFrameCalls) {
-            log(std::move(call));
+        if (logFrameCalls.load(std::memory_order_relaxed)) {
+            std::lock_guard<std::mutex> lock(mutex);
+            log(makeEntry());
         }
     }
 
@@ -151,6 +157,6 @@ State& state();
 // The camera thread of one acquisition.
 void runAcquisition(State* state, AVT::VmbAPI::Camera::Impl* camera, uint64_t acquisition);
 
-}  // namespace kestrik::sim
+} // namespace kestrik::sim
 
-#endif  // KESTRIK_SIM_RUNTIMESTATE_H
+#endif // KESTRIK_SIM_RUNTIMESTATE_H

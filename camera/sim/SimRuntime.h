@@ -40,17 +40,17 @@ KESTRIK_SIM_API std::size_t bytesPerPixel(PixelFormat format);
 
 // What the "DeviceReset" command does once run.
 enum class ResetBehaviour {
-    Completes,  // IsCommandDone reports done after pollsUntilDone questions
-    NeverDone,  // IsCommandDone succeeds but never reports done
-    Errors,     // IsCommandDone answers VmbErrorIO, never done
+    Completes, // IsCommandDone reports done after pollsUntilDone questions
+    NeverDone, // IsCommandDone succeeds but never reports done
+    Errors, // IsCommandDone answers VmbErrorIO, never done
 };
 
 // Faults of one frame, for step().
 struct FrameFault {
     VmbFrameStatusType status = VmbFrameStatusComplete;
-    VmbErrorType statusQuery = VmbErrorSuccess;  // result of GetReceiveStatus
-    VmbErrorType imageQuery = VmbErrorSuccess;   // result of GetImage
-    uint32_t width = 0;                          // 0: the camera's own size
+    VmbErrorType statusQuery = VmbErrorSuccess; // result of GetReceiveStatus
+    VmbErrorType imageQuery = VmbErrorSuccess; // result of GetImage
+    uint32_t width = 0; // 0: the camera's own size
     uint32_t height = 0;
 };
 
@@ -67,13 +67,13 @@ struct CameraSpec {
     std::string id;
     uint32_t width = 1280;
     uint32_t height = 1024;
-    bool acceptsRgb8Packed = true;  // false: "PixelFormat" accepts "Mono8" only
-    bool hasDeviceReset = true;     // false: no "DeviceReset" feature
-    double frameRate = 0.0;         // frames a second; 0: frames come only from step()
+    bool acceptsRgb8Packed = true; // false: "PixelFormat" accepts "Mono8" only
+    bool hasDeviceReset = true; // false: no "DeviceReset" feature
+    double frameRate = 0.0; // frames a second; 0: frames come only from step()
     FrameFaultRates faultRates;
-    uint32_t seed = 1;  // of the free-running fault draws
+    uint32_t seed = 1; // of the free-running fault draws
     VmbErrorType openResult = VmbErrorSuccess;
-    VmbErrorType startResult = VmbErrorSuccess;  // of StartContinuousImageAcquisition
+    VmbErrorType startResult = VmbErrorSuccess; // of StartContinuousImageAcquisition
     ResetBehaviour resetBehaviour = ResetBehaviour::Completes;
     int pollsUntilDone = 2;
     // After "DeviceReset" runs, the device leaves the list for this long and its
@@ -83,17 +83,17 @@ struct CameraSpec {
 
 // Frame counts of one camera over the runtime's life (until reset()).
 struct CameraCounts {
-    uint64_t produced = 0;   // exposures: delivered + dropped
-    uint64_t delivered = 0;  // notifications made to the observer
-    uint64_t givenBack = 0;  // frames queued back with QueueFrame
-    uint64_t dropped = 0;    // exposures with no frame queued
+    uint64_t produced = 0; // exposures: delivered + dropped
+    uint64_t delivered = 0; // notifications made to the observer
+    uint64_t givenBack = 0; // frames queued back with QueueFrame
+    uint64_t dropped = 0; // exposures with no frame queued
 };
 
 enum class StepResult {
-    Delivered,     // a frame went to the observer and its notification returned
-    Dropped,       // no frame was queued: the camera starved
-    DeviceGone,    // the device is unplugged, resetting or offline: nothing produced
-    NotAcquiring,  // no acquisition runs on this camera
+    Delivered, // a frame went to the observer and its notification returned
+    Dropped, // no frame was queued: the camera starved
+    DeviceGone, // the device is unplugged, resetting or offline: nothing produced
+    NotAcquiring, // no acquisition runs on this camera
 };
 
 class KESTRIK_SIM_API Runtime {
@@ -106,7 +106,7 @@ public:
 
     // Faults of the system object.
     void setStartupResult(VmbErrorType result);
-    void setListResult(VmbErrorType result);  // of GetCameras
+    void setListResult(VmbErrorType result); // of GetCameras
 
     // Appends a camera to the list; returns its index. An empty id becomes
     // "DEV_SIM<index>".
@@ -134,12 +134,12 @@ public:
     bool isOpen(std::size_t camera) const;
     bool isAcquiring(std::size_t camera) const;
     PixelFormat pixelFormat(std::size_t camera) const;
-    int framesQueued(std::size_t camera) const;  // frames in the camera's input queue
+    int framesQueued(std::size_t camera) const; // frames in the camera's input queue
     // When the camera thread handed a frame to the observer, for the last 256
     // frames; false when the frame is not among them or was never handed over.
     bool arrivalTime(std::size_t camera, uint64_t frameNumber,
-                     std::chrono::steady_clock::time_point& when) const;
-    int startupCount() const;                    // Startup calls not yet shut down
+        std::chrono::steady_clock::time_point& when) const;
+    int startupCount() const; // Startup calls not yet shut down
 
     // Live objects of the API in the whole process.
     static int liveFrames();
@@ -163,8 +163,8 @@ public:
     // white square that moves with the frame number, and the frame number in
     // the image's first four bytes (little endian). Writes width * height *
     // bytesPerPixel(format) bytes.
-    static void renderFrame(uint64_t frameNumber, uint32_t width, uint32_t height,
-                            PixelFormat format, uint8_t* out);
+    static void renderFrame(
+        uint64_t frameNumber, uint32_t width, uint32_t height, PixelFormat format, uint8_t* out);
     // The frame number stamped into an image by renderFrame.
     static uint32_t frameNumberOf(const uint8_t* image);
 
@@ -176,6 +176,6 @@ private:
     ~Runtime() = default;
 };
 
-}  // namespace kestrik::sim
+} // namespace kestrik::sim
 
-#endif  // KESTRIK_SIM_SIMRUNTIME_H
+#endif // KESTRIK_SIM_SIMRUNTIME_H

@@ -9,7 +9,7 @@
 namespace kestrik::test {
 namespace {
 
-class ConcurrencyTest : public PluginTest {};
+class ConcurrencyTest : public PluginTest { };
 
 TEST_F(ConcurrencyTest, EveryDeliveredBufferHoldsOneWholeFrame)
 {
@@ -27,9 +27,8 @@ TEST_F(ConcurrencyTest, EveryDeliveredBufferHoldsOneWholeFrame)
             cook();
             if (!untouched(output_->buffer(0), kFill)) {
                 const uint32_t number = hostFrameNumber(output_->buffer(0), 1);
-                ASSERT_EQ(output_->buffer(0), expectedHostImage(number, 1280, 1024,
-                                                                sim::PixelFormat::Rgb8Packed, 1,
-                                                                kFill))
+                ASSERT_EQ(output_->buffer(0),
+                    expectedHostImage(number, 1280, 1024, sim::PixelFormat::Rgb8Packed, 1, kFill))
                     << "torn or mixed frame";
                 seen.push_back(number);
                 ++delivered;
@@ -49,5 +48,5 @@ TEST_F(ConcurrencyTest, EveryDeliveredBufferHoldsOneWholeFrame)
     EXPECT_EQ(counts.delivered, counts.produced - counts.dropped);
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

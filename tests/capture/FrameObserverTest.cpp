@@ -24,11 +24,11 @@ protected:
 struct ScreeningCase {
     const char* name;
     FrameFault fault;
-    std::vector<std::string> calls;  // made on the frame as it arrives
+    std::vector<std::string> calls; // made on the frame as it arrives
 };
 
 class ScreeningTest : public FrameObserverTest,
-                      public ::testing::WithParamInterface<ScreeningCase> {};
+                      public ::testing::WithParamInterface<ScreeningCase> { };
 
 TEST_P(ScreeningTest, RefusedFrameGoesBackAtOnceAndNeverReachesTheHost)
 {
@@ -43,22 +43,16 @@ TEST_P(ScreeningTest, RefusedFrameGoesBackAtOnceAndNeverReachesTheHost)
     EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ScreeningTest,
-    ::testing::Values(
-        ScreeningCase{"Incomplete",
-                      {VmbFrameStatusIncomplete},
-                      {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
-        ScreeningCase{"TooSmall",
-                      {VmbFrameStatusTooSmall},
-                      {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
-        ScreeningCase{"StatusQueryFails",
-                      {VmbFrameStatusComplete, VmbErrorInternalFault},
-                      {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
+INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
+    ::testing::Values(ScreeningCase{"Incomplete", {VmbFrameStatusIncomplete},
+                          {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
+        ScreeningCase{"TooSmall", {VmbFrameStatusTooSmall},
+            {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
+        ScreeningCase{"StatusQueryFails", {VmbFrameStatusComplete, VmbErrorInternalFault},
+            {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
         ScreeningCase{"ImageQueryFails",
-                      {VmbFrameStatusComplete, VmbErrorSuccess, VmbErrorBadHandle},
-                      {"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)",
-                       "QueueFrame(DEV_SIM0, 0)"}}),
+            {VmbFrameStatusComplete, VmbErrorSuccess, VmbErrorBadHandle},
+            {"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)", "QueueFrame(DEV_SIM0, 0)"}}),
     CaseName());
 
 TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
@@ -66,20 +60,21 @@ TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
     startCamera();
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     EXPECT_EQ(simulator().calls(),
-              (std::vector<std::string>{"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)"}));
+        (std::vector<std::string>{"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)"}));
     simulator().clearCalls();
 
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     EXPECT_EQ(simulator().calls(),
-              (std::vector<std::string>{"GetReceiveStatus(1)", "QueueFrame(DEV_SIM0, 1)",
-                                        "GetReceiveStatus(2)", "QueueFrame(DEV_SIM0, 2)"}));
+        (std::vector<std::string>{"GetReceiveStatus(1)", "QueueFrame(DEV_SIM0, 1)",
+            "GetReceiveStatus(2)", "QueueFrame(DEV_SIM0, 2)"}));
     // Two of the three frames stay in circulation while one is held.
     EXPECT_EQ(simulator().framesQueued(0), 2);
 
     // The held frame is the first complete one, not the newest.
     cook();
-    EXPECT_EQ(output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(
+        output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
     EXPECT_EQ(simulator().framesQueued(0), 3);
 }
 
@@ -90,7 +85,8 @@ struct DeliveryCase {
     uint32_t height;
 };
 
-class DeliveryTest : public FrameObserverTest, public ::testing::WithParamInterface<DeliveryCase> {};
+class DeliveryTest : public FrameObserverTest,
+                     public ::testing::WithParamInterface<DeliveryCase> { };
 
 TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
 {
@@ -106,22 +102,20 @@ TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
     ASSERT_EQ(static_cast<int32_t>(output_->type()), pixelType);
     EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
     EXPECT_EQ(output_->buffer(0),
-              expectedHostImage(0, c.width, c.height,
-                                c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8,
-                                pixelType, kFill));
+        expectedHostImage(0, c.width, c.height,
+            c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, pixelType, kFill));
     // The other buffers are not written.
     EXPECT_TRUE(untouched(output_->buffer(1), kFill));
     // The frame went back to the camera.
     EXPECT_EQ(simulator().framesQueued(0), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, DeliveryTest,
-    ::testing::Values(DeliveryCase{"Rgb", true, 1280, 1024}, DeliveryCase{"Mono", false, 1280, 1024},
-                      DeliveryCase{"RgbLargerIsCut", true, 1400, 1100},
-                      DeliveryCase{"MonoLargerIsCut", false, 1400, 1100},
-                      DeliveryCase{"RgbShorterFillsWhatItHas", true, 640, 480},
-                      DeliveryCase{"MonoOddShorterFillsWhatItHas", false, 641, 479}),
+INSTANTIATE_TEST_SUITE_P(Sizes, DeliveryTest,
+    ::testing::Values(DeliveryCase{"Rgb", true, 1280, 1024},
+        DeliveryCase{"Mono", false, 1280, 1024}, DeliveryCase{"RgbLargerIsCut", true, 1400, 1100},
+        DeliveryCase{"MonoLargerIsCut", false, 1400, 1100},
+        DeliveryCase{"RgbShorterFillsWhatItHas", true, 640, 480},
+        DeliveryCase{"MonoOddShorterFillsWhatItHas", false, 641, 479}),
     CaseName());
 
 TEST_F(FrameObserverTest, SecondDeliveryWithNoNewFrameCopiesNothing)
@@ -152,7 +146,7 @@ TEST_F(FrameObserverTest, HeldFrameAndObserverAreReleasedByEveryStop)
 {
     startCamera();
     for (int round = 0; round < 5; ++round) {
-        ASSERT_EQ(simulator().step(0), StepResult::Delivered);  // held at the stop
+        ASSERT_EQ(simulator().step(0), StepResult::Delivered); // held at the stop
         cook(0);
         EXPECT_FALSE(top_->capturing);
         EXPECT_EQ(sim::Runtime::liveFrames(), 0) << "round " << round;
@@ -166,5 +160,5 @@ TEST_F(FrameObserverTest, HeldFrameAndObserverAreReleasedByEveryStop)
     EXPECT_TRUE(untouched(output_->buffer(0), kFill));
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

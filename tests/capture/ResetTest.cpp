@@ -38,12 +38,12 @@ protected:
         cook();
         EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
         EXPECT_EQ(output_->buffer(0),
-                  expectedHostImage(next, 1280, 1024, format, format == PixelFormat::Mono8 ? 3 : 1,
-                                    kFill));
+            expectedHostImage(
+                next, 1280, 1024, format, format == PixelFormat::Mono8 ? 3 : 1, kFill));
     }
 };
 
-class IgnoredPulseTest : public ResetTest, public ::testing::WithParamInterface<const char*> {};
+class IgnoredPulseTest : public ResetTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(IgnoredPulseTest, OnlyResetActs)
 {
@@ -55,8 +55,8 @@ TEST_P(IgnoredPulseTest, OnlyResetActs)
     expectFramesFlow();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, IgnoredPulseTest,
-                         ::testing::Values("Reset2", "reset", "Rese", "", "Active", "Reset "));
+INSTANTIATE_TEST_SUITE_P(
+    Names, IgnoredPulseTest, ::testing::Values("Reset2", "reset", "Rese", "", "Active", "Reset "));
 
 TEST_F(ResetTest, PulseWhileStoppedWritesOnlyResetPulsed)
 {
@@ -76,14 +76,14 @@ struct SuccessCase {
     Lines lines;
 };
 
-class ResetSuccessTest : public ResetTest, public ::testing::WithParamInterface<SuccessCase> {};
+class ResetSuccessTest : public ResetTest, public ::testing::WithParamInterface<SuccessCase> { };
 
 TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
 {
     CameraSpec spec = steppedCamera(GetParam().colour);
-    spec.offlineAfterReset = 2000ms;  // back before the wait is over
+    spec.offlineAfterReset = 2000ms; // back before the wait is over
     startCamera(spec);
-    ASSERT_EQ(simulator().step(0), StepResult::Delivered);  // held across the reset
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered); // held across the reset
 
     pulse("Reset");
     EXPECT_EQ(lines(), GetParam().lines);
@@ -92,12 +92,10 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     EXPECT_FALSE(top_->resetting);
 
     const std::vector<std::string> calls = simulator().calls();
-    const std::vector<std::string> expectedStart = {
-        "GetFeatureByName(DEV_SIM0, DeviceReset)", "RunCommand(DeviceReset)",
-        "IsCommandDone(DeviceReset)",              "EndCapture(DEV_SIM0)",
-        "FlushQueue(DEV_SIM0)",                    "RevokeAllFrames(DEV_SIM0)",
-        "Close(DEV_SIM0)",                         "GetCameras()",
-        "Open(DEV_SIM0, 1)"};
+    const std::vector<std::string> expectedStart
+        = {"GetFeatureByName(DEV_SIM0, DeviceReset)", "RunCommand(DeviceReset)",
+            "IsCommandDone(DeviceReset)", "EndCapture(DEV_SIM0)", "FlushQueue(DEV_SIM0)",
+            "RevokeAllFrames(DEV_SIM0)", "Close(DEV_SIM0)", "GetCameras()", "Open(DEV_SIM0, 1)"};
     ASSERT_GE(calls.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 9), expectedStart);
     EXPECT_EQ(simulator().commandDonePolls(), 2U);
@@ -108,16 +106,13 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     expectFramesFlow(GetParam().colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cameras, ResetSuccessTest,
-    ::testing::Values(SuccessCase{"Colour",
-                                  true,
-                                  {"Reset pulsed", "Resetting device", "Reset done!", "End capture",
-                                   "Closed Camera", "Camera Found"}},
-                      SuccessCase{"Mono8Only",
-                                  false,
-                                  {"Reset pulsed", "Resetting device", "Reset done!", "End capture",
-                                   "Closed Camera", "Camera Found", "Set pixel format Mono8"}}),
+INSTANTIATE_TEST_SUITE_P(Cameras, ResetSuccessTest,
+    ::testing::Values(SuccessCase{"Colour", true,
+                          {"Reset pulsed", "Resetting device", "Reset done!", "End capture",
+                              "Closed Camera", "Camera Found"}},
+        SuccessCase{"Mono8Only", false,
+            {"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
+                "Camera Found", "Set pixel format Mono8"}}),
     CaseName());
 
 TEST_F(ResetTest, NoDeviceResetFeatureKeepsCapturing)
@@ -134,7 +129,7 @@ TEST_F(ResetTest, NoDeviceResetFeatureKeepsCapturing)
 }
 
 class CommandNeverDoneTest : public ResetTest,
-                             public ::testing::WithParamInterface<ResetBehaviour> {};
+                             public ::testing::WithParamInterface<ResetBehaviour> { };
 
 TEST_P(CommandNeverDoneTest, TimesOutThenRestarts)
 {
@@ -142,8 +137,9 @@ TEST_P(CommandNeverDoneTest, TimesOutThenRestarts)
     spec.resetBehaviour = GetParam();
     startCamera(spec);
     pulse("Reset");
-    EXPECT_EQ(lines(), (Lines{"Reset pulsed", "Resetting device", "Reset timed out", "End capture",
-                              "Closed Camera", "Camera Found"}));
+    EXPECT_EQ(lines(),
+        (Lines{"Reset pulsed", "Resetting device", "Reset timed out", "End capture",
+            "Closed Camera", "Camera Found"}));
     // The poll ran for the time limit: about one question per clock look.
     EXPECT_GT(simulator().commandDonePolls(), 1000U);
     EXPECT_LT(simulator().commandDonePolls(), 4000U);
@@ -153,7 +149,7 @@ TEST_P(CommandNeverDoneTest, TimesOutThenRestarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Behaviours, CommandNeverDoneTest,
-                         ::testing::Values(ResetBehaviour::NeverDone, ResetBehaviour::Errors));
+    ::testing::Values(ResetBehaviour::NeverDone, ResetBehaviour::Errors));
 
 TEST_F(ResetTest, DeviceOfflineLongerThanTheWaitRecoversOnALaterCook)
 {
@@ -161,12 +157,13 @@ TEST_F(ResetTest, DeviceOfflineLongerThanTheWaitRecoversOnALaterCook)
     spec.offlineAfterReset = 4000ms;
     startCamera(spec);
     pulse("Reset");
-    EXPECT_EQ(lines(), (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture",
-                              "Closed Camera", "Cannot find cameras!"}));
+    EXPECT_EQ(lines(),
+        (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
+            "Cannot find cameras!"}));
     EXPECT_FALSE(top_->capturing);
     EXPECT_FALSE(top_->resetting);
 
-    cook();  // 2.5 s after the reset: still away
+    cook(); // 2.5 s after the reset: still away
     EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
     simulator().advanceClock(1500ms);
     cook();
@@ -186,7 +183,8 @@ TEST_F(ResetTest, CookOnAnotherThreadDuringTheWaitReturnsAtOnce)
             host::HostOutput output(1280, 1024, OP_CPUMemPixelType::RGBA8Fixed);
             output.prepare(kFill);
             top_->execute(output.specs(), &inputs, nullptr, nullptr);
-            touched = output.specs()->newCPUPixelDataLocation != -1 || !untouched(output.buffer(0), kFill);
+            touched = output.specs()->newCPUPixelDataLocation != -1
+                || !untouched(output.buffer(0), kFill);
             reads = inputs.reads();
         });
         other.join();
@@ -194,15 +192,16 @@ TEST_F(ResetTest, CookOnAnotherThreadDuringTheWaitReturnsAtOnce)
     pulse("Reset");
     EXPECT_FALSE(touched);
     EXPECT_TRUE(reads.empty());
-    EXPECT_EQ(lines(), (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture",
-                              "Closed Camera", "Camera Found"}));
+    EXPECT_EQ(lines(),
+        (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
+            "Camera Found"}));
     expectFramesFlow();
 }
 
 // The product's own timing: the real 2500 ms pause between stop and restart.
 TEST_F(ResetTest, EndToEndWithTheRealWait)
 {
-    simulator().reset();  // the real clock for the offline period too
+    simulator().reset(); // the real clock for the offline period too
     CameraSpec spec = steppedCamera();
     spec.offlineAfterReset = 1000ms;
     simulator().addCamera(spec);
@@ -213,10 +212,11 @@ TEST_F(ResetTest, EndToEndWithTheRealWait)
     top_->pulsePressed("Reset", nullptr);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 2500ms);
-    EXPECT_EQ(lines(), (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture",
-                              "Closed Camera", "Camera Found"}));
+    EXPECT_EQ(lines(),
+        (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
+            "Camera Found"}));
     expectFramesFlow();
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

@@ -12,15 +12,15 @@ using sim::PixelFormat;
 
 struct CookCase {
     const char* name;
-    bool camera;        // a camera is listed
+    bool camera; // a camera is listed
     bool colour;
-    std::function<void(class CookTest&)> arrange;  // after creation
-    int active;         // "Active" at the cook under test
-    int cooks;          // how many such cooks
-    Lines lines;        // written by those cooks
-    bool capturing;     // afterwards
-    int32_t index;      // newCPUPixelDataLocation after the last cook
-    bool frameDelivered;  // frame 0 is in buffer 0; otherwise buffer 0 is untouched
+    std::function<void(class CookTest&)> arrange; // after creation
+    int active; // "Active" at the cook under test
+    int cooks; // how many such cooks
+    Lines lines; // written by those cooks
+    bool capturing; // afterwards
+    int32_t index; // newCPUPixelDataLocation after the last cook
+    bool frameDelivered; // frame 0 is in buffer 0; otherwise buffer 0 is untouched
     bool activeRead;
 };
 
@@ -51,8 +51,8 @@ TEST_P(CookTest, Cook)
     EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, c.index);
     if (c.frameDelivered) {
         EXPECT_EQ(output_->buffer(0),
-                  expectedHostImage(0, 1280, 1024, c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8,
-                                    c.colour ? 1 : 3, kFill));
+            expectedHostImage(0, 1280, 1024,
+                c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, c.colour ? 1 : 3, kFill));
     } else {
         EXPECT_TRUE(untouched(output_->buffer(0), kFill));
     }
@@ -64,36 +64,34 @@ TEST_P(CookTest, Cook)
 
 void stepFrame(CookTest&) { ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CookTest,
-    ::testing::Values(
-        CookCase{"ResettingTouchesNothing", true, true,
-                 [](CookTest& test) {
-                     stepFrame(test);
-                     test.top_->resetting = true;
-                 },
-                 1, 1, {}, true, -1, false, false},
-        CookCase{"RunningWithPendingFrameDeliversIt", true, true, stepFrame, 1, 1, {}, true, 0, true,
-                 true},
+INSTANTIATE_TEST_SUITE_P(Table, CookTest,
+    ::testing::Values(CookCase{"ResettingTouchesNothing", true, true,
+                          [](CookTest& test) {
+                              stepFrame(test);
+                              test.top_->resetting = true;
+                          },
+                          1, 1, {}, true, -1, false, false},
+        CookCase{"RunningWithPendingFrameDeliversIt", true, true, stepFrame, 1, 1, {}, true, 0,
+            true, true},
         CookCase{"RunningMonoWithPendingFrameDeliversIt", true, false, stepFrame, 1, 1, {}, true, 0,
-                 true, true},
+            true, true},
         CookCase{"RunningWithoutFrameStillNamesBufferZero", true, true, nullptr, 1, 1, {}, true, 0,
-                 false, true},
+            false, true},
         CookCase{"ActiveOffStopsCapture", true, true, stepFrame, 0, 1,
-                 {"End capture", "Closed Camera"}, false, -1, false, true},
+            {"End capture", "Closed Camera"}, false, -1, false, true},
         CookCase{"ActiveOffWhileStoppedDoesNothing", true, true,
-                 [](CookTest& test) { test.cook(0); }, 0, 2, {}, false, -1, false, true},
-        CookCase{"ActiveOnAgainStartsCaptureAnew", true, true, [](CookTest& test) { test.cook(0); }, 1, 1,
-                 {"Camera Found"}, true, -1, false, true},
+            [](CookTest& test) { test.cook(0); }, 0, 2, {}, false, -1, false, true},
+        CookCase{"ActiveOnAgainStartsCaptureAnew", true, true, [](CookTest& test) { test.cook(0); },
+            1, 1, {"Camera Found"}, true, -1, false, true},
         CookCase{"ActiveOnAgainMonoSetsTheFormatAgain", true, false,
-                 [](CookTest& test) { test.cook(0); }, 1, 1, {"Camera Found", "Set pixel format Mono8"},
-                 true, -1, false, true},
+            [](CookTest& test) { test.cook(0); }, 1, 1, {"Camera Found", "Set pixel format Mono8"},
+            true, -1, false, true},
         CookCase{"ActiveOnWithNoCameraRetriesEveryCook", false, true, nullptr, 1, 3,
-                 {"Cannot find cameras!", "Cannot find cameras!", "Cannot find cameras!"}, false, -1,
-                 false, true}),
+            {"Cannot find cameras!", "Cannot find cameras!", "Cannot find cameras!"}, false, -1,
+            false, true}),
     CaseName());
 
-class CookEdgeTest : public PluginTest {};
+class CookEdgeTest : public PluginTest { };
 
 TEST_F(CookEdgeTest, CameraPluggedInLaterIsFoundByTheCooks)
 {
@@ -105,7 +103,8 @@ TEST_F(CookEdgeTest, CameraPluggedInLaterIsFoundByTheCooks)
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
-    EXPECT_EQ(output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(
+        output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
 }
 
 TEST_F(CookEdgeTest, ApiNotStartedWritesNoVimbaOnEveryCook)
@@ -119,5 +118,5 @@ TEST_F(CookEdgeTest, ApiNotStartedWritesNoVimbaOnEveryCook)
     EXPECT_FALSE(simulator().isOpen(0));
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

@@ -15,10 +15,12 @@ protected:
         PluginTest::SetUp();
         library_ = dlopen(KESTRIK_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
-        fill_ = reinterpret_cast<host::FillTOPPluginInfoFunction>(dlsym(library_, "FillTOPPluginInfo"));
-        create_ = reinterpret_cast<host::CreateTOPInstanceFunction>(dlsym(library_, "CreateTOPInstance"));
-        destroy_ =
-            reinterpret_cast<host::DestroyTOPInstanceFunction>(dlsym(library_, "DestroyTOPInstance"));
+        fill_ = reinterpret_cast<host::FillTOPPluginInfoFunction>(
+            dlsym(library_, "FillTOPPluginInfo"));
+        create_ = reinterpret_cast<host::CreateTOPInstanceFunction>(
+            dlsym(library_, "CreateTOPInstance"));
+        destroy_ = reinterpret_cast<host::DestroyTOPInstanceFunction>(
+            dlsym(library_, "DestroyTOPInstance"));
         ASSERT_NE(fill_, nullptr);
         ASSERT_NE(create_, nullptr);
         ASSERT_NE(destroy_, nullptr);
@@ -78,5 +80,5 @@ TEST_F(ExportsTest, CreateAndDestroyThroughTheExports)
     EXPECT_EQ(simulator().startupCount(), 0);
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

@@ -17,10 +17,10 @@ struct LifecycleCase {
     bool capturing;
     int32_t pixelType;
     Lines destroyLines;
-    std::vector<std::string> calls;  // every call of the instance's life
+    std::vector<std::string> calls; // every call of the instance's life
 };
 
-class LifecycleTest : public PluginTest, public ::testing::WithParamInterface<LifecycleCase> {};
+class LifecycleTest : public PluginTest, public ::testing::WithParamInterface<LifecycleCase> { };
 
 TEST_P(LifecycleTest, LinesStateAndCalls)
 {
@@ -45,8 +45,8 @@ TEST_P(LifecycleTest, LinesStateAndCalls)
     EXPECT_EQ(simulator().calls(), c.calls);
 }
 
-const std::vector<std::string> kStopCalls = {"EndCapture(DEV_SIM0)", "FlushQueue(DEV_SIM0)",
-                                             "RevokeAllFrames(DEV_SIM0)", "Close(DEV_SIM0)"};
+const std::vector<std::string> kStopCalls = {
+    "EndCapture(DEV_SIM0)", "FlushQueue(DEV_SIM0)", "RevokeAllFrames(DEV_SIM0)", "Close(DEV_SIM0)"};
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
 {
@@ -54,96 +54,71 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LifecycleTest,
-    ::testing::Values(
-        LifecycleCase{"WorkingCamera",
-                      [] { simulator().addCamera(steppedCamera()); },
-                      {"Vimba Startup!", "Camera Found"},
-                      true,
-                      1,
-                      {"End capture", "Closed Camera", "Vimba shutdown!"},
-                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
-                              "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                              "SetValue(PixelFormat, RGB8Packed)",
-                              "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
-                             concat(kStopCalls, {"Shutdown()"}))},
-        LifecycleCase{"Mono8OnlyCamera",
-                      [] { simulator().addCamera(steppedCamera(false)); },
-                      {"Vimba Startup!", "Camera Found", "Set pixel format Mono8"},
-                      true,
-                      3,
-                      {"End capture", "Closed Camera", "Vimba shutdown!"},
-                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
-                              "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                              "SetValue(PixelFormat, RGB8Packed)", "SetValue(PixelFormat, Mono8)",
-                              "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
-                             concat(kStopCalls, {"Shutdown()"}))},
-        LifecycleCase{"NoCamera",
-                      [] {},
-                      {"Vimba Startup!", "Cannot find cameras!"},
-                      false,
-                      1,
-                      {"Vimba shutdown!"},
-                      {"Startup()", "GetCameras()", "Shutdown()"}},
+INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
+    ::testing::Values(LifecycleCase{"WorkingCamera", [] { simulator().addCamera(steppedCamera()); },
+                          {"Vimba Startup!", "Camera Found"}, true, 1,
+                          {"End capture", "Closed Camera", "Vimba shutdown!"},
+                          concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
+                                     "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                                     "SetValue(PixelFormat, RGB8Packed)",
+                                     "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
+                              concat(kStopCalls, {"Shutdown()"}))},
+        LifecycleCase{"Mono8OnlyCamera", [] { simulator().addCamera(steppedCamera(false)); },
+            {"Vimba Startup!", "Camera Found", "Set pixel format Mono8"}, true, 3,
+            {"End capture", "Closed Camera", "Vimba shutdown!"},
+            concat(
+                {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
+                    "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
+                    "SetValue(PixelFormat, Mono8)", "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
+                concat(kStopCalls, {"Shutdown()"}))},
+        LifecycleCase{"NoCamera", [] {}, {"Vimba Startup!", "Cannot find cameras!"}, false, 1,
+            {"Vimba shutdown!"}, {"Startup()", "GetCameras()", "Shutdown()"}},
         LifecycleCase{"CameraListFails",
-                      [] {
-                          simulator().addCamera(steppedCamera());
-                          simulator().setListResult(VmbErrorInternalFault);
-                      },
-                      {"Vimba Startup!", "Cannot find cameras!"},
-                      false,
-                      1,
-                      {"Vimba shutdown!"},
-                      {"Startup()", "GetCameras()", "Shutdown()"}},
+            [] {
+                simulator().addCamera(steppedCamera());
+                simulator().setListResult(VmbErrorInternalFault);
+            },
+            {"Vimba Startup!", "Cannot find cameras!"}, false, 1, {"Vimba shutdown!"},
+            {"Startup()", "GetCameras()", "Shutdown()"}},
         LifecycleCase{"StartupFails",
-                      [] {
-                          simulator().addCamera(steppedCamera());
-                          simulator().setStartupResult(VmbErrorNoTL);
-                      },
-                      {},
-                      false,
-                      1,
-                      {"Vimba shutdown!"},
-                      {"Startup()", "Shutdown()"}},
+            [] {
+                simulator().addCamera(steppedCamera());
+                simulator().setStartupResult(VmbErrorNoTL);
+            },
+            {}, false, 1, {"Vimba shutdown!"}, {"Startup()", "Shutdown()"}},
         // The camera is kept after a failed open, so destruction stops it.
         LifecycleCase{"OpenFails",
-                      [] {
-                          CameraSpec spec = steppedCamera();
-                          spec.openResult = VmbErrorInvalidAccess;
-                          simulator().addCamera(spec);
-                      },
-                      {"Vimba Startup!", "Camera Found"},
-                      false,
-                      1,
-                      {"End capture", "Closed Camera", "Vimba shutdown!"},
-                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)"},
-                             concat(kStopCalls, {"Shutdown()"}))},
+            [] {
+                CameraSpec spec = steppedCamera();
+                spec.openResult = VmbErrorInvalidAccess;
+                simulator().addCamera(spec);
+            },
+            {"Vimba Startup!", "Camera Found"}, false, 1,
+            {"End capture", "Closed Camera", "Vimba shutdown!"},
+            concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)"},
+                concat(kStopCalls, {"Shutdown()"}))},
         // A failed acquisition start closes the camera and is not running.
         LifecycleCase{"AcquisitionStartFails",
-                      [] {
-                          CameraSpec spec = steppedCamera();
-                          spec.startResult = VmbErrorResources;
-                          simulator().addCamera(spec);
-                      },
-                      {"Vimba Startup!", "Camera Found"},
-                      false,
-                      1,
-                      {"End capture", "Closed Camera", "Vimba shutdown!"},
-                      concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
-                              "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                              "SetValue(PixelFormat, RGB8Packed)",
-                              "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
-                             concat(kStopCalls, {"Shutdown()"}))}),
+            [] {
+                CameraSpec spec = steppedCamera();
+                spec.startResult = VmbErrorResources;
+                simulator().addCamera(spec);
+            },
+            {"Vimba Startup!", "Camera Found"}, false, 1,
+            {"End capture", "Closed Camera", "Vimba shutdown!"},
+            concat(
+                {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
+                    "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
+                    "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
+                concat(kStopCalls, {"Shutdown()"}))}),
     CaseName());
 
-
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test
 namespace kestrik::test {
 namespace {
 
-class LifecycleEdgeTest : public PluginTest {};
+class LifecycleEdgeTest : public PluginTest { };
 
 TEST_F(LifecycleEdgeTest, OnlyTheFirstListedCameraIsUsed)
 {
@@ -167,7 +142,7 @@ TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFrom
     EXPECT_EQ(top_->observer, nullptr);
     lines();
 
-    cook();  // still failing: every cook starts over
+    cook(); // still failing: every cook starts over
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
     EXPECT_FALSE(top_->capturing);
 
@@ -182,8 +157,8 @@ TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFrom
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
     EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
-    EXPECT_EQ(output_->buffer(0), expectedHostImage(0, 1280, 1024, sim::PixelFormat::Rgb8Packed,
-                                                    1, kFill));
+    EXPECT_EQ(output_->buffer(0),
+        expectedHostImage(0, 1280, 1024, sim::PixelFormat::Rgb8Packed, 1, kFill));
 }
 
 TEST_F(LifecycleEdgeTest, SecondInstanceCannotOpenTheCameraTheFirstHolds)
@@ -198,5 +173,5 @@ TEST_F(LifecycleEdgeTest, SecondInstanceCannotOpenTheCameraTheFirstHolds)
     EXPECT_TRUE(simulator().isAcquiring(0));
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

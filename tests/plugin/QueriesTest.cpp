@@ -10,8 +10,7 @@ namespace {
 
 constexpr unsigned char kUnwritten = 0xEE;
 
-template <class T>
-T at(const unsigned char* record, std::size_t offset)
+template <class T> T at(const unsigned char* record, std::size_t offset)
 {
     T value;
     std::memcpy(&value, record + offset, sizeof value);
@@ -20,7 +19,7 @@ T at(const unsigned char* record, std::size_t offset)
 
 // Checks that every byte outside the given (offset, size) spans is unwritten.
 void expectOnlyWritten(const unsigned char* record, std::size_t size,
-                       std::initializer_list<std::pair<std::size_t, std::size_t>> written)
+    std::initializer_list<std::pair<std::size_t, std::size_t>> written)
 {
     for (std::size_t i = 0; i < size; ++i) {
         bool inside = false;
@@ -33,7 +32,7 @@ void expectOnlyWritten(const unsigned char* record, std::size_t size,
     }
 }
 
-class QueriesTest : public PluginTest {};
+class QueriesTest : public PluginTest { };
 
 TEST_F(QueriesTest, GeneralInformationAsksForEveryFrameWithThePixelType)
 {
@@ -54,13 +53,14 @@ TEST_F(QueriesTest, GeneralInformationAsksForEveryFrameWithThePixelType)
 TEST_F(QueriesTest, OutputFormatIsFixed)
 {
     sim::CameraSpec spec = steppedCamera();
-    spec.width = 640;  // the announced size never follows the camera's
+    spec.width = 640; // the announced size never follows the camera's
     spec.height = 480;
     simulator().addCamera(spec);
     create();
     alignas(8) unsigned char record[124];
     std::memset(record, kUnwritten, sizeof record);
-    EXPECT_TRUE(top_->getOutputFormat(reinterpret_cast<TOP_OutputFormat*>(record), &inputs_, nullptr));
+    EXPECT_TRUE(
+        top_->getOutputFormat(reinterpret_cast<TOP_OutputFormat*>(record), &inputs_, nullptr));
     EXPECT_EQ(at<int32_t>(record, 0), 1280);
     EXPECT_EQ(at<int32_t>(record, 4), 1024);
     EXPECT_EQ(at<int32_t>(record, 32), 1);
@@ -91,7 +91,7 @@ public:
         bool pageIsNull;
     };
 
-#define KESTRIK_REFUSE(call) \
+#define KESTRIK_REFUSE(call)                                                                       \
     OP_ParAppendResult call override { return OP_ParAppendResult::InvalidName; }
     KESTRIK_REFUSE(appendFloat(const OP_NumericParameter&, int32_t))
     KESTRIK_REFUSE(appendInt(const OP_NumericParameter&, int32_t))
@@ -139,8 +139,8 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         const char* label;
         double defaultValue;
     };
-    const Expected expected[] = {{"toggle", "Active", "Active", 1.0},
-                                 {"pulse", "Reset", "Reset device", 0.0}};
+    const Expected expected[]
+        = {{"toggle", "Active", "Active", 1.0}, {"pulse", "Reset", "Reset device", 0.0}};
     for (std::size_t p = 0; p < 2; ++p) {
         const auto& d = manager.declared[p];
         SCOPED_TRACE(expected[p].name);
@@ -150,15 +150,15 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         EXPECT_TRUE(d.pageIsNull);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(at<double>(d.bytes, 24 + 8 * i), i == 0 ? expected[p].defaultValue : 0.0);
-            EXPECT_EQ(at<double>(d.bytes, 56 + 8 * i), 0.0);   // minimum
-            EXPECT_EQ(at<double>(d.bytes, 88 + 8 * i), 1.0);   // maximum
-            EXPECT_EQ(d.bytes[120 + i], 0);                    // clamp minimum
-            EXPECT_EQ(d.bytes[124 + i], 0);                    // clamp maximum
-            EXPECT_EQ(at<double>(d.bytes, 128 + 8 * i), 0.0);  // slider minimum
-            EXPECT_EQ(at<double>(d.bytes, 160 + 8 * i), 1.0);  // slider maximum
+            EXPECT_EQ(at<double>(d.bytes, 56 + 8 * i), 0.0); // minimum
+            EXPECT_EQ(at<double>(d.bytes, 88 + 8 * i), 1.0); // maximum
+            EXPECT_EQ(d.bytes[120 + i], 0); // clamp minimum
+            EXPECT_EQ(d.bytes[124 + i], 0); // clamp maximum
+            EXPECT_EQ(at<double>(d.bytes, 128 + 8 * i), 0.0); // slider minimum
+            EXPECT_EQ(at<double>(d.bytes, 160 + 8 * i), 1.0); // slider maximum
         }
     }
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

@@ -19,8 +19,7 @@ class KeepingObserver : public IFrameObserver {
 public:
     explicit KeepingObserver(CameraPtr camera)
         : IFrameObserver(camera)
-    {
-    }
+    { }
     void FrameReceived(const FramePtr frame) override { kept.push_back(frame); }
     std::vector<FramePtr> kept;
 };
@@ -123,7 +122,7 @@ TEST_F(SimulatedRuntimeTest, DeviceResetTakesTheCameraOffTheListForAWhile)
 TEST(SimulatedPictureTest, StampAndTextureFollowTheFrameNumber)
 {
     constexpr uint32_t kWidth = 128;
-    constexpr uint32_t kHeight = 80;  // the marker covers rows 8 to 71
+    constexpr uint32_t kHeight = 80; // the marker covers rows 8 to 71
     std::vector<uint8_t> a(kWidth * kHeight * 3);
     std::vector<uint8_t> b(a.size());
     Runtime::renderFrame(41, kWidth, kHeight, sim::PixelFormat::Rgb8Packed, a.data());
@@ -136,5 +135,5 @@ TEST(SimulatedPictureTest, StampAndTextureFollowTheFrameNumber)
     }
 }
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

@@ -7,8 +7,7 @@ namespace kestrik::test {
 
 StatusCapture::StatusCapture()
     : previous_(std::cout.rdbuf(stream_.rdbuf()))
-{
-}
+{ }
 
 StatusCapture::~StatusCapture() { std::cout.rdbuf(previous_); }
 
@@ -95,7 +94,7 @@ std::vector<std::string> PluginTest::callsNamed(const std::string& name) const
 }
 
 std::vector<uint8_t> expectedHostImage(uint64_t frameNumber, uint32_t width, uint32_t height,
-                                       sim::PixelFormat format, int32_t pixelType, uint8_t fill)
+    sim::PixelFormat format, int32_t pixelType, uint8_t fill)
 {
     const std::size_t pixels = std::size_t{width} * height;
     std::vector<uint8_t> image(pixels * sim::bytesPerPixel(format));
@@ -130,4 +129,4 @@ bool untouched(const std::vector<uint8_t>& buffer, uint8_t fill)
     return std::all_of(buffer.begin(), buffer.end(), [fill](uint8_t b) { return b == fill; });
 }
 
-}  // namespace kestrik::test
+} // namespace kestrik::test

@@ -60,18 +60,17 @@ private:
 // The operator with its capture state in view.
 class TestableTop : public Kestrik_TOP {
 public:
-    using Kestrik_TOP::Kestrik_TOP;
     using CaptureControl::camera;
     using CaptureControl::capturing;
     using CaptureControl::observer;
     using CaptureControl::pixelType;
     using CaptureControl::resetting;
+    using Kestrik_TOP::Kestrik_TOP;
 };
 
 // Names a parameterised case after its 'name' field.
 struct CaseName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& param) const
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const
     {
         return param.param.name;
     }
@@ -115,7 +114,7 @@ protected:
 // layout of pixelType (an RGB pixel as R, G, B, 255), cut at 1280 x 1024
 // pixels, the rest of the buffer left at fill.
 std::vector<uint8_t> expectedHostImage(uint64_t frameNumber, uint32_t width, uint32_t height,
-                                       sim::PixelFormat format, int32_t pixelType, uint8_t fill);
+    sim::PixelFormat format, int32_t pixelType, uint8_t fill);
 
 // The frame number a camera stamped into the image now in a host buffer.
 uint32_t hostFrameNumber(const std::vector<uint8_t>& host, int32_t pixelType);
@@ -123,6 +122,6 @@ uint32_t hostFrameNumber(const std::vector<uint8_t>& host, int32_t pixelType);
 // Whether every byte of a buffer still holds fill.
 bool untouched(const std::vector<uint8_t>& buffer, uint8_t fill);
 
-}  // namespace kestrik::test
+} // namespace kestrik::test
 
-#endif  // KESTRIK_TESTS_PLUGINTEST_H
+#endif // KESTRIK_TESTS_PLUGINTEST_H

@@ -18,12 +18,12 @@ __attribute__((visibility("default"))) void FillTOPPluginInfo(TOP_PluginInfo* in
 }
 
 #ifndef FAKE_MISSING_EXPORTS
-__attribute__((visibility("default"))) TOP_CPlusPlusBase* CreateTOPInstance(const OP_NodeInfo*,
-                                                                          TOP_Context*)
+__attribute__((visibility("default"))) TOP_CPlusPlusBase* CreateTOPInstance(
+    const OP_NodeInfo*, TOP_Context*)
 {
     return nullptr;
 }
 
-__attribute__((visibility("default"))) void DestroyTOPInstance(TOP_CPlusPlusBase*, TOP_Context*) {}
+__attribute__((visibility("default"))) void DestroyTOPInstance(TOP_CPlusPlusBase*, TOP_Context*) { }
 #endif
 }

@@ -22,8 +22,8 @@ struct Result {
 
 Result run(const std::string& arguments, bool quietErrors = true)
 {
-    const std::string command =
-        std::string(KESTRIK_RUNNER_PATH) + " " + arguments + (quietErrors ? " 2>&1" : " 2>/dev/null");
+    const std::string command = std::string(KESTRIK_RUNNER_PATH) + " " + arguments
+        + (quietErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     Result result{-1, {}};
     if (pipe == nullptr) {
@@ -41,8 +41,8 @@ Result run(const std::string& arguments, bool quietErrors = true)
 
 std::filesystem::path freshFolder(const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("kestrik-runner-test-" + name + "-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path()
+        / ("kestrik-runner-test-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     return folder;
 }
@@ -50,7 +50,8 @@ std::filesystem::path freshFolder(const std::string& name)
 TEST(RunnerTest, DeliversFramesWithoutDropsAndLeavesThePattern)
 {
     const std::filesystem::path out = freshFolder("pattern");
-    const Result r = run("--cooks 90 --rate 60 --camera-fps 20 --json --out " + out.string(), false);
+    const Result r
+        = run("--cooks 90 --rate 60 --camera-fps 20 --json --out " + out.string(), false);
     ASSERT_EQ(r.status, 0) << r.out;
     const nlohmann::json summary = nlohmann::json::parse(r.out);
     EXPECT_EQ(summary["cooks"], 90);
@@ -85,14 +86,14 @@ TEST(RunnerTest, Mono8CameraGivesAGreyPicture)
     int width = 0;
     int height = 0;
     int components = 0;
-    unsigned char* pixels =
-        stbi_load((out / "last.png").string().c_str(), &width, &height, &components, 1);
+    unsigned char* pixels
+        = stbi_load((out / "last.png").string().c_str(), &width, &height, &components, 1);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(components, 1);
     const std::vector<uint8_t> image(pixels, pixels + std::size_t{1280} * 1024);
     stbi_image_free(pixels);
-    EXPECT_TRUE(image == expectedHostImage(hostFrameNumber(image, 3), 1280, 1024,
-                                           sim::PixelFormat::Mono8, 3, 0));
+    EXPECT_TRUE(image
+        == expectedHostImage(hostFrameNumber(image, 3), 1280, 1024, sim::PixelFormat::Mono8, 3, 0));
     std::filesystem::remove_all(out);
 }
 
@@ -101,11 +102,12 @@ TEST(RunnerTest, StatusLinesPassThroughInOrder)
     const Result r = run("--cooks 20 --active-off 5 --active-on 10", false);
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string lines[] = {"Vimba Startup!\nCamera Found\n", "End capture\nClosed Camera\n",
-                                 "Camera Found\n", "End capture\nClosed Camera\nVimba shutdown!\n"};
+        "Camera Found\n", "End capture\nClosed Camera\nVimba shutdown!\n"};
     std::size_t at = 0;
     for (const std::string& expected : lines) {
         at = r.out.find(expected, at);
-        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << expected << "\n" << r.out;
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << expected << "\n"
+                                         << r.out;
         at += expected.size();
     }
 }
@@ -117,7 +119,7 @@ struct RefusalCase {
     const char* message;
 };
 
-class RunnerRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+class RunnerRefusalTest : public ::testing::TestWithParam<RefusalCase> { };
 
 TEST_P(RunnerRefusalTest, EndsWithAClearMessage)
 {
@@ -127,14 +129,12 @@ TEST_P(RunnerRefusalTest, EndsWithAClearMessage)
     EXPECT_EQ(r.out.find("Vimba Startup!"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Libraries, RunnerRefusalTest,
+INSTANTIATE_TEST_SUITE_P(Libraries, RunnerRefusalTest,
     ::testing::Values(RefusalCase{"MissingFile", "/nonexistent/Kestrik_TOP.so", 3, "cannot load"},
-                      RefusalCase{"MissingExport", KESTRIK_FAKE_MISSING_EXPORTS, 4,
-                                  "does not export CreateTOPInstance"},
-                      RefusalCase{"OtherInterfaceVersion", KESTRIK_FAKE_VERSION_9, 5,
-                                  "interface version 9"}),
+        RefusalCase{
+            "MissingExport", KESTRIK_FAKE_MISSING_EXPORTS, 4, "does not export CreateTOPInstance"},
+        RefusalCase{"OtherInterfaceVersion", KESTRIK_FAKE_VERSION_9, 5, "interface version 9"}),
     CaseName());
 
-}  // namespace
-}  // namespace kestrik::test
+} // namespace
+} // namespace kestrik::test

@@ -32,8 +32,8 @@ void HostInputs::getParDouble3(const char* name, double& v0, double& v1, double&
     v0 = v1 = v2 = getParDouble(name, 0);
 }
 
-void HostInputs::getParDouble4(const char* name, double& v0, double& v1, double& v2,
-                               double& v3) const
+void HostInputs::getParDouble4(
+    const char* name, double& v0, double& v1, double& v2, double& v3) const
 {
     v0 = v1 = v2 = v3 = getParDouble(name, 0);
 }
@@ -71,8 +71,8 @@ const char* kindName(DeclaredParameter::Kind kind)
     return "?";
 }
 
-OP_ParAppendResult HostParameterManager::append(DeclaredParameter::Kind kind, int32_t size,
-                                                const OP_NumericParameter& np)
+OP_ParAppendResult HostParameterManager::append(
+    DeclaredParameter::Kind kind, int32_t size, const OP_NumericParameter& np)
 {
     if (np.name == nullptr || *np.name == '\0') {
         return OP_ParAppendResult::InvalidName;
@@ -85,14 +85,8 @@ OP_ParAppendResult HostParameterManager::append(DeclaredParameter::Kind kind, in
     if (size < 1 || size > 4) {
         return OP_ParAppendResult::InvalidSize;
     }
-    DeclaredParameter declared{kind,
-                               size,
-                               np.name,
-                               np.label != nullptr ? np.label : "",
-                               np.label != nullptr,
-                               np.page != nullptr ? np.page : "",
-                               np.page != nullptr,
-                               np};
+    DeclaredParameter declared{kind, size, np.name, np.label != nullptr ? np.label : "",
+        np.label != nullptr, np.page != nullptr ? np.page : "", np.page != nullptr, np};
     declared.record.name = nullptr;
     declared.record.label = nullptr;
     declared.record.page = nullptr;
@@ -169,18 +163,13 @@ HostOutput::HostOutput(int32_t width, int32_t height, OP_CPUMemPixelType type)
     , height_(height)
     , type_(type)
 {
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel(type);
+    const std::size_t bytes
+        = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel(type);
     for (std::vector<uint8_t>& buffer : buffers_) {
         buffer.assign(bytes, 0);
     }
-    specs_.reset(new TOP_OutputFormatSpecs{width,
-                                           height,
-                                           {},
-                                           {buffers_[0].data(), buffers_[1].data(),
-                                            buffers_[2].data()},
-                                           -1,
-                                           {}});
+    specs_.reset(new TOP_OutputFormatSpecs{
+        width, height, {}, {buffers_[0].data(), buffers_[1].data(), buffers_[2].data()}, -1, {}});
 }
 
 void HostOutput::prepare(uint8_t fill)
@@ -193,15 +182,14 @@ void HostOutput::prepare(uint8_t fill)
 
 namespace {
 
-template <class T>
-T readAt(const unsigned char* record, std::size_t offset)
+template <class T> T readAt(const unsigned char* record, std::size_t offset)
 {
     T value;
     std::memcpy(&value, record + offset, sizeof value);
     return value;
 }
 
-}  // namespace
+} // namespace
 
 PluginDescription describe(FillTOPPluginInfoFunction fill)
 {
@@ -220,15 +208,9 @@ PluginDescription describe(FillTOPPluginInfoFunction fill)
     }
     fill(reinterpret_cast<TOP_PluginInfo*>(record));
 
-    return PluginDescription{readAt<int32_t>(record, 0),
-                             readAt<int32_t>(record, 4),
-                             opType.value(),
-                             opLabel.value(),
-                             opIcon.value(),
-                             readAt<int32_t>(record, 432),
-                             readAt<int32_t>(record, 436),
-                             authorName.value(),
-                             authorEmail.value()};
+    return PluginDescription{readAt<int32_t>(record, 0), readAt<int32_t>(record, 4), opType.value(),
+        opLabel.value(), opIcon.value(), readAt<int32_t>(record, 432), readAt<int32_t>(record, 436),
+        authorName.value(), authorEmail.value()};
 }
 
-}  // namespace kestrik::host
+} // namespace kestrik::host

@@ -55,8 +55,8 @@ public:
     double getParDouble(const char* name, int32_t index) const override;
     void getParDouble2(const char* name, double& v0, double& v1) const override;
     void getParDouble3(const char* name, double& v0, double& v1, double& v2) const override;
-    void getParDouble4(const char* name, double& v0, double& v1, double& v2,
-                       double& v3) const override;
+    void getParDouble4(
+        const char* name, double& v0, double& v1, double& v2, double& v3) const override;
     int32_t getParInt(const char* name, int32_t index) const override;
 
 private:
@@ -69,13 +69,13 @@ private:
 struct DeclaredParameter {
     enum class Kind { Float, Int, XY, XYZ, UV, UVW, RGB, RGBA, Toggle, Pulse };
     Kind kind;
-    int32_t size;  // components
+    int32_t size; // components
     std::string name;
-    std::string label;  // empty when the record had none
+    std::string label; // empty when the record had none
     bool hasLabel;
     std::string page;
     bool hasPage;
-    OP_NumericParameter record;  // as passed, with its string pointers cleared
+    OP_NumericParameter record; // as passed, with its string pointers cleared
 };
 
 const char* kindName(DeclaredParameter::Kind kind);
@@ -96,8 +96,8 @@ public:
     const std::vector<DeclaredParameter>& declared() const { return declared_; }
 
 private:
-    OP_ParAppendResult append(DeclaredParameter::Kind kind, int32_t size,
-                              const OP_NumericParameter& np);
+    OP_ParAppendResult append(
+        DeclaredParameter::Kind kind, int32_t size, const OP_NumericParameter& np);
 
     std::vector<DeclaredParameter> declared_;
 };
@@ -157,6 +157,6 @@ using DestroyTOPInstanceFunction = void (*)(TOP_CPlusPlusBase*, TOP_Context*);
 // the fields back by their byte offsets.
 PluginDescription describe(FillTOPPluginInfoFunction fill);
 
-}  // namespace kestrik::host
+} // namespace kestrik::host
 
-#endif  // KESTRIK_TOOLS_HOSTOBJECTS_H
+#endif // KESTRIK_TOOLS_HOSTOBJECTS_H

@@ -118,7 +118,8 @@ double percentile(std::vector<double> values, double share)
         return 0.0;
     }
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    const auto index
+        = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
 }
 
@@ -146,7 +147,8 @@ bool writePng(const std::string& path, const host::HostOutput& output, int index
     }
     const int components = static_cast<int>(bpp);
     return stbi_write_png(path.c_str(), output.width(), output.height(), components,
-                          output.buffer(index).data(), output.width() * components) != 0;
+               output.buffer(index).data(), output.width() * components)
+        != 0;
 }
 
 // The host's reports go to `report`; in --json mode that is standard error.
@@ -155,8 +157,7 @@ public:
     Runner(const Options& options, std::ostream& report)
         : options_(options)
         , report_(report)
-    {
-    }
+    { }
 
     int run(nlohmann::json& summary);
 
@@ -183,8 +184,8 @@ bool Runner::configureCameras()
     unsigned width = 0;
     unsigned height = 0;
     char x = 0;
-    if (std::sscanf(options_.size.c_str(), "%u%c%u", &width, &x, &height) != 3 || x != 'x' ||
-        width == 0 || height == 0 || width > 16384 || height > 16384) {
+    if (std::sscanf(options_.size.c_str(), "%u%c%u", &width, &x, &height) != 3 || x != 'x'
+        || width == 0 || height == 0 || width > 16384 || height > 16384) {
         std::cerr << "kestrik-run: --size takes WIDTHxHEIGHT, e.g. 1280x1024\n";
         return false;
     }
@@ -216,10 +217,9 @@ bool Runner::configureCameras()
 
 bool Runner::parseEvents()
 {
-    const std::pair<const std::vector<std::string>*, Event::Kind> lists[] = {
-        {&options_.activeOff, Event::Kind::ActiveOff},
-        {&options_.activeOn, Event::Kind::ActiveOn},
-        {&options_.resets, Event::Kind::Reset}};
+    const std::pair<const std::vector<std::string>*, Event::Kind> lists[]
+        = {{&options_.activeOff, Event::Kind::ActiveOff},
+            {&options_.activeOn, Event::Kind::ActiveOn}, {&options_.resets, Event::Kind::Reset}};
     for (const auto& [texts, kind] : lists) {
         for (const std::string& text : *texts) {
             const std::optional<Moment> at = Moment::parse(text);
@@ -255,9 +255,9 @@ void Runner::describeOperator(TOP_CPlusPlusBase* instance)
     for (const host::DeclaredParameter& p : parameters.declared()) {
         report_ << "parameter \"" << p.name << "\": " << host::kindName(p.kind) << ", label \""
                 << p.label << "\", page " << (p.hasPage ? "\"" + p.page + "\"" : "none")
-                << ", default " << p.record.defaultValues[0] << ", range "
-                << p.record.minValues[0] << " to " << p.record.maxValues[0] << ", slider "
-                << p.record.minSliders[0] << " to " << p.record.maxSliders[0] << ", clamp "
+                << ", default " << p.record.defaultValues[0] << ", range " << p.record.minValues[0]
+                << " to " << p.record.maxValues[0] << ", slider " << p.record.minSliders[0]
+                << " to " << p.record.maxSliders[0] << ", clamp "
                 << (p.record.clampMins[0] ? "min " : "") << (p.record.clampMaxes[0] ? "max" : "")
                 << ((p.record.clampMins[0] || p.record.clampMaxes[0]) ? "" : "none") << "\n";
         inputs_.set(p.name, p.record.defaultValues[0]);
@@ -300,8 +300,8 @@ void Runner::progress(long cook, long plannedCooks, bool last)
     }
     std::fprintf(stderr, "\r\033[K");
     if (!last) {
-        std::fprintf(stderr, "cook %ld/%ld, %ld frame(s) delivered", cook, plannedCooks,
-                     delivered_);
+        std::fprintf(
+            stderr, "cook %ld/%ld, %ld frame(s) delivered", cook, plannedCooks, delivered_);
     }
     std::fflush(stderr);
     progressShown_ = !last;
@@ -333,8 +333,8 @@ int Runner::run(nlohmann::json& summary)
     report_ << "plug-in: " << path << "\n"
             << "operator: type \"" << d.opType << "\", label \"" << d.opLabel << "\", icon \""
             << d.opIcon << "\", inputs " << d.minInputs << " to " << d.maxInputs << ", author \""
-            << d.authorName << "\" <" << d.authorEmail << ">, interface version "
-            << d.apiVersion << ", execute mode " << d.executeMode << "\n"
+            << d.authorName << "\" <" << d.authorEmail << ">, interface version " << d.apiVersion
+            << ", execute mode " << d.executeMode << "\n"
             << std::flush;
     if (d.apiVersion != TOP_CPLUSPLUS_API_VERSION) {
         std::cerr << "kestrik-run: the plug-in is built for interface version " << d.apiVersion
@@ -353,11 +353,11 @@ int Runner::run(nlohmann::json& summary)
     describeOperator(instance);
 
     const double rate = options_.rate > 0 ? options_.rate : 60.0;
-    const long plannedCooks =
-        options_.cooks > 0 ? options_.cooks
-                           : static_cast<long>((options_.seconds > 0 ? options_.seconds : 5.0) * rate);
-    const bool showProgress = !options_.json && KESTRIK_ISATTY(2) != 0 &&
-                              static_cast<double>(plannedCooks) / rate > 3.0;
+    const long plannedCooks = options_.cooks > 0
+        ? options_.cooks
+        : static_cast<long>((options_.seconds > 0 ? options_.seconds : 5.0) * rate);
+    const bool showProgress = !options_.json && KESTRIK_ISATTY(2) != 0
+        && static_cast<double>(plannedCooks) / rate > 3.0;
     const auto period = std::chrono::duration_cast<Clock::duration>(Seconds(1.0 / rate));
 
     std::unique_ptr<host::HostOutput> output;
@@ -387,10 +387,10 @@ int Runner::run(nlohmann::json& summary)
             format.width = 1280;
             format.height = 1024;
         }
-        if (!output || output->type() != general.memPixelType || output->width() != format.width ||
-            output->height() != format.height) {
-            output = std::make_unique<host::HostOutput>(format.width, format.height,
-                                                        general.memPixelType);
+        if (!output || output->type() != general.memPixelType || output->width() != format.width
+            || output->height() != format.height) {
+            output = std::make_unique<host::HostOutput>(
+                format.width, format.height, general.memPixelType);
             output->prepare(0xFF);
             lastStamp = 0xFFFFFFFFU;
         }
@@ -406,7 +406,8 @@ int Runner::run(nlohmann::json& summary)
             shownIndex = index;
             const std::vector<uint8_t>& image = output->buffer(index);
             const bool rgba = host::bytesPerPixel(output->type()) == 4;
-            const uint8_t stampBytes[4] = {image[0], image[1], image[2], rgba ? image[4] : image[3]};
+            const uint8_t stampBytes[4]
+                = {image[0], image[1], image[2], rgba ? image[4] : image[3]};
             const uint32_t stamp = sim::Runtime::frameNumberOf(stampBytes);
             if (stamp != lastStamp) {
                 lastStamp = stamp;
@@ -418,8 +419,8 @@ int Runner::run(nlohmann::json& summary)
                 }
             }
         }
-        if (!options_.out.empty() && options_.pngEvery > 0 && shownIndex >= 0 &&
-            (cook + 1) % options_.pngEvery == 0) {
+        if (!options_.out.empty() && options_.pngEvery > 0 && shownIndex >= 0
+            && (cook + 1) % options_.pngEvery == 0) {
             char name[64];
             std::snprintf(name, sizeof name, "cook-%06ld.png", cook + 1);
             if (writePng(pngPath(name), *output, shownIndex)) {
@@ -454,12 +455,10 @@ int Runner::run(nlohmann::json& summary)
         {"deliveredFps", elapsed > 0 ? static_cast<double>(delivered_) / elapsed : 0.0},
         {"cookMs", {{"median", percentile(cookMs, 0.5)}, {"p99", percentile(cookMs, 0.99)}}},
         {"camera",
-         {{"produced", counts.produced},
-          {"delivered", counts.delivered},
-          {"givenBack", counts.givenBack},
-          {"dropped", counts.dropped}}},
+            {{"produced", counts.produced}, {"delivered", counts.delivered},
+                {"givenBack", counts.givenBack}, {"dropped", counts.dropped}}},
         {"latencyMs",
-         {{"median", percentile(latencyMs, 0.5)}, {"p99", percentile(latencyMs, 0.99)}}},
+            {{"median", percentile(latencyMs, 0.5)}, {"p99", percentile(latencyMs, 0.99)}}},
         {"pixelType", pixelType},
         {"pngs", pngs},
     };
@@ -471,23 +470,23 @@ void printSummary(std::ostream& out, const nlohmann::json& s)
     char line[256];
     out << "--- summary\n";
     std::snprintf(line, sizeof line, "cooks: %ld in %.2f s\n", s["cooks"].get<long>(),
-                  s["seconds"].get<double>());
+        s["seconds"].get<double>());
     out << line;
     std::snprintf(line, sizeof line, "frames in the host buffer: %ld (%.1f a second)\n",
-                  s["framesDelivered"].get<long>(), s["deliveredFps"].get<double>());
+        s["framesDelivered"].get<long>(), s["deliveredFps"].get<double>());
     out << line;
     std::snprintf(line, sizeof line, "cook time: median %.3f ms, 99th percentile %.3f ms\n",
-                  s["cookMs"]["median"].get<double>(), s["cookMs"]["p99"].get<double>());
+        s["cookMs"]["median"].get<double>(), s["cookMs"]["p99"].get<double>());
     out << line;
     std::snprintf(line, sizeof line,
-                  "camera frames: %llu produced, %llu given back, %llu dropped\n",
-                  s["camera"]["produced"].get<unsigned long long>(),
-                  s["camera"]["givenBack"].get<unsigned long long>(),
-                  s["camera"]["dropped"].get<unsigned long long>());
+        "camera frames: %llu produced, %llu given back, %llu dropped\n",
+        s["camera"]["produced"].get<unsigned long long>(),
+        s["camera"]["givenBack"].get<unsigned long long>(),
+        s["camera"]["dropped"].get<unsigned long long>());
     out << line;
     std::snprintf(line, sizeof line,
-                  "arrival to delivery: median %.3f ms, 99th percentile %.3f ms\n",
-                  s["latencyMs"]["median"].get<double>(), s["latencyMs"]["p99"].get<double>());
+        "arrival to delivery: median %.3f ms, 99th percentile %.3f ms\n",
+        s["latencyMs"]["median"].get<double>(), s["latencyMs"]["p99"].get<double>());
     out << line;
     for (const auto& png : s["pngs"]) {
         out << "picture: " << png.get<std::string>() << "\n";
@@ -495,8 +494,8 @@ void printSummary(std::ostream& out, const nlohmann::json& s)
     out << std::flush;
 }
 
-}  // namespace
-}  // namespace kestrik::run
+} // namespace
+} // namespace kestrik::run
 
 int main(int argc, char** argv)
 {
@@ -504,13 +503,18 @@ int main(int argc, char** argv)
     Options options;
     CLI::App app{"kestrik-run: loads the Kestrik plug-in as the host does and cooks it on the "
                  "simulated camera."};
-    app.add_option("plugin", options.plugin, "plug-in library (default: the one built beside this program)");
-    app.add_option("--rate", options.rate, "cooks a second")->default_val(60.0)->check(CLI::PositiveNumber);
-    auto* cooks = app.add_option("--cooks", options.cooks, "number of cooks")->check(CLI::PositiveNumber);
+    app.add_option(
+        "plugin", options.plugin, "plug-in library (default: the one built beside this program)");
+    app.add_option("--rate", options.rate, "cooks a second")
+        ->default_val(60.0)
+        ->check(CLI::PositiveNumber);
+    auto* cooks
+        = app.add_option("--cooks", options.cooks, "number of cooks")->check(CLI::PositiveNumber);
     app.add_option("--seconds", options.seconds, "run time in seconds (default 5)")
         ->excludes(cooks)
         ->check(CLI::PositiveNumber);
-    app.add_option("--active-off", options.activeOff, "set \"Active\" to 0 at a cook (120) or second (2.5s)");
+    app.add_option(
+        "--active-off", options.activeOff, "set \"Active\" to 0 at a cook (120) or second (2.5s)");
     app.add_option("--active-on", options.activeOn, "set \"Active\" to 1 at a cook or second");
     app.add_option("--reset", options.resets, "pulse \"Reset\" at a cook or second");
     app.add_option("--cameras", options.cameras, "simulated cameras in the list")
@@ -520,23 +524,26 @@ int main(int argc, char** argv)
     app.add_option("--camera-fps", options.cameraFps, "camera frame rate")
         ->default_val(30.0)
         ->check(CLI::Range(0.1, 2000.0));
-    app.add_option("--size", options.size, "camera image size, WIDTHxHEIGHT")->default_val("1280x1024");
-    app.add_option("--incomplete", options.incomplete, "share of frames that arrive incomplete (0 to 1)")
+    app.add_option("--size", options.size, "camera image size, WIDTHxHEIGHT")
+        ->default_val("1280x1024");
+    app.add_option(
+           "--incomplete", options.incomplete, "share of frames that arrive incomplete (0 to 1)")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--reset-behaviour", options.resetBehaviour,
-                   "what the reset command does: completes, never-done, errors")
+           "what the reset command does: completes, never-done, errors")
         ->default_val("completes");
     app.add_option("--offline-ms", options.offlineMs, "time the device stays away after a reset")
         ->default_val(1000)
         ->check(CLI::Range(0, 600000));
-    app.add_flag("--no-device-reset", options.noDeviceReset, "cameras have no \"DeviceReset\" feature");
+    app.add_flag(
+        "--no-device-reset", options.noDeviceReset, "cameras have no \"DeviceReset\" feature");
     app.add_flag("--open-fails", options.openFails, "opening the camera fails");
     app.add_option("--out", options.out, "folder for PNG pictures of what the host shows");
     app.add_option("--png-every", options.pngEvery, "also write a picture every K cooks")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--json", options.json,
-                 "print the summary as one JSON object on standard output; everything else goes "
-                 "to standard error");
+        "print the summary as one JSON object on standard output; everything else goes "
+        "to standard error");
     CLI11_PARSE(app, argc, argv);
 
     // In --json mode the plug-in's status lines and the reports share standard

@@ -42,8 +42,8 @@ std::string defaultPluginPath()
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string self(path, length);
     const std::size_t slash = self.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) +
-           "\\Kestrik_TOP.dll";
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
+        + "\\Kestrik_TOP.dll";
 }
 
 #else
@@ -72,8 +72,8 @@ std::string defaultPluginPath()
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     const std::string self = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
     const std::size_t slash = self.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) +
-           "/Kestrik_TOP.so";
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
+        + "/Kestrik_TOP.so";
 }
 
 #endif
@@ -84,9 +84,9 @@ bool PluginLibrary::resolve()
     create = reinterpret_cast<host::CreateTOPInstanceFunction>(symbol("CreateTOPInstance"));
     destroy = reinterpret_cast<host::DestroyTOPInstanceFunction>(symbol("DestroyTOPInstance"));
     for (const auto& [pointer, name] :
-         {std::pair<void*, const char*>{reinterpret_cast<void*>(fill), "FillTOPPluginInfo"},
-          {reinterpret_cast<void*>(create), "CreateTOPInstance"},
-          {reinterpret_cast<void*>(destroy), "DestroyTOPInstance"}}) {
+        {std::pair<void*, const char*>{reinterpret_cast<void*>(fill), "FillTOPPluginInfo"},
+            {reinterpret_cast<void*>(create), "CreateTOPInstance"},
+            {reinterpret_cast<void*>(destroy), "DestroyTOPInstance"}}) {
         if (pointer == nullptr) {
             error_ = std::string("the library does not export ") + name;
             return false;
@@ -95,4 +95,4 @@ bool PluginLibrary::resolve()
     return true;
 }
 
-}  // namespace kestrik::run
+} // namespace kestrik::run

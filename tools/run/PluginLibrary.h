@@ -38,6 +38,6 @@ private:
 // The plug-in library built beside this program.
 std::string defaultPluginPath();
 
-}  // namespace kestrik::run
+} // namespace kestrik::run
 
-#endif  // KESTRIK_TOOLS_PLUGINLIBRARY_H
+#endif // KESTRIK_TOOLS_PLUGINLIBRARY_H

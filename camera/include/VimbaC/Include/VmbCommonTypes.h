@@ -16,8 +16,7 @@ typedef unsigned char VmbUchar_t;
 typedef char VmbBool_t;
 
 // Result of every camera API operation; 0 is success.
-typedef enum VmbErrorType
-{
+typedef enum VmbErrorType {
     VmbErrorSuccess = 0,
     VmbErrorInternalFault = -1,
     VmbErrorApiNotStarted = -2,
@@ -43,8 +42,7 @@ typedef enum VmbErrorType
 typedef VmbInt32_t VmbError_t;
 
 // How completely a frame was received.
-typedef enum VmbFrameStatusType
-{
+typedef enum VmbFrameStatusType {
     VmbFrameStatusComplete = 0,
     VmbFrameStatusIncomplete = -1,
     VmbFrameStatusTooSmall = -2,
@@ -53,8 +51,7 @@ typedef enum VmbFrameStatusType
 typedef VmbInt32_t VmbFrameStatus_t;
 
 // Access a camera is opened with.
-typedef enum VmbAccessModeType
-{
+typedef enum VmbAccessModeType {
     VmbAccessModeNone = 0,
     VmbAccessModeFull = 1,
     VmbAccessModeRead = 2,
@@ -63,4 +60,4 @@ typedef enum VmbAccessModeType
 } VmbAccessModeType;
 typedef VmbUint32_t VmbAccessMode_t;
 
-#endif  // VMBCOMMONTYPES_H
+#endif // VMBCOMMONTYPES_H

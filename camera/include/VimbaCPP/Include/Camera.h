@@ -13,12 +13,11 @@
 namespace AVT {
 namespace VmbAPI {
 
-class Camera : public FeatureContainer
-{
+class Camera : public FeatureContainer {
 public:
     // The runtime's own state behind the handle.
     struct Impl;
-    explicit Camera(Impl* pImpl);  // takes ownership; made by the runtime only
+    explicit Camera(Impl* pImpl); // takes ownership; made by the runtime only
     IMEXPORT ~Camera() override;
 
     IMEXPORT virtual VmbErrorType Open(VmbAccessModeType accessMode);
@@ -28,8 +27,8 @@ public:
 
     // Announces bufferCount frames, queues them and starts acquisition; the
     // API keeps a copy of pObserver and calls it for each filled frame.
-    IMEXPORT VmbErrorType StartContinuousImageAcquisition(
-        int bufferCount, const IFrameObserverPtr& pObserver,
+    IMEXPORT VmbErrorType StartContinuousImageAcquisition(int bufferCount,
+        const IFrameObserverPtr& pObserver,
         FrameAllocationMode allocationMode = FrameAllocation_AnnounceFrame);
 
     // Gives a frame back for filling.
@@ -47,7 +46,7 @@ private:
     Impl* m_pImpl;
 };
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_CAMERA_H
+#endif // AVT_VMBAPI_CAMERA_H

@@ -9,12 +9,11 @@
 namespace AVT {
 namespace VmbAPI {
 
-class Feature
-{
+class Feature {
 public:
     // The runtime's own state behind the handle.
     struct Impl;
-    explicit Feature(Impl* pImpl);  // takes ownership; made by the runtime only
+    explicit Feature(Impl* pImpl); // takes ownership; made by the runtime only
     Feature(const Feature&) = delete;
     Feature& operator=(const Feature&) = delete;
     IMEXPORT virtual ~Feature();
@@ -32,7 +31,7 @@ private:
     Impl* m_pImpl;
 };
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_FEATURE_H
+#endif // AVT_VMBAPI_FEATURE_H

@@ -10,8 +10,7 @@
 namespace AVT {
 namespace VmbAPI {
 
-class FeatureContainer
-{
+class FeatureContainer {
 public:
     FeatureContainer() = default;
     FeatureContainer(const FeatureContainer&) = delete;
@@ -22,7 +21,7 @@ public:
     IMEXPORT virtual VmbErrorType GetFeatureByName(const char* pName, FeaturePtr& pFeature) = 0;
 };
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_FEATURECONTAINER_H
+#endif // AVT_VMBAPI_FEATURECONTAINER_H

@@ -9,12 +9,11 @@
 namespace AVT {
 namespace VmbAPI {
 
-class Frame
-{
+class Frame {
 public:
     // The runtime's own state behind the handle.
     struct Impl;
-    explicit Frame(Impl* pImpl);  // takes ownership; made by the runtime only
+    explicit Frame(Impl* pImpl); // takes ownership; made by the runtime only
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
     IMEXPORT virtual ~Frame();
@@ -39,7 +38,7 @@ private:
     Impl* m_pImpl;
 };
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_FRAME_H
+#endif // AVT_VMBAPI_FRAME_H

@@ -11,8 +11,7 @@
 namespace AVT {
 namespace VmbAPI {
 
-class IFrameObserver
-{
+class IFrameObserver {
 public:
     IFrameObserver(const IFrameObserver&) = delete;
     IFrameObserver& operator=(const IFrameObserver&) = delete;
@@ -30,7 +29,7 @@ protected:
     IMEXPORT explicit IFrameObserver(CameraPtr pCamera);
 };
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_IFRAMEOBSERVER_H
+#endif // AVT_VMBAPI_IFRAMEOBSERVER_H

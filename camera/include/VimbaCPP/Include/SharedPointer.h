@@ -11,9 +11,7 @@
 namespace AVT {
 namespace VmbAPI {
 
-template <class T>
-class shared_ptr
-{
+template <class T> class shared_ptr {
 public:
     shared_ptr() = default;
 
@@ -21,21 +19,18 @@ public:
     template <class T2>
     explicit shared_ptr(T2* pObject)
         : m_pointer(pObject)
-    {
-    }
+    { }
 
     shared_ptr(const shared_ptr& other) = default;
 
     template <class T2>
-    shared_ptr(const shared_ptr<T2>& other)  // NOLINT(google-explicit-constructor)
+    shared_ptr(const shared_ptr<T2>& other) // NOLINT(google-explicit-constructor)
         : m_pointer(other.m_pointer)
-    {
-    }
+    { }
 
     shared_ptr& operator=(const shared_ptr& other) = default;
 
-    template <class T2>
-    shared_ptr& operator=(const shared_ptr<T2>& other)
+    template <class T2> shared_ptr& operator=(const shared_ptr<T2>& other)
     {
         m_pointer = other.m_pointer;
         return *this;
@@ -45,11 +40,7 @@ public:
 
     void reset() { m_pointer.reset(); }
 
-    template <class T2>
-    void reset(T2* pObject)
-    {
-        m_pointer.reset(pObject);
-    }
+    template <class T2> void reset(T2* pObject) { m_pointer.reset(pObject); }
 
     T* get() const { return m_pointer.get(); }
     T& operator*() const { return *m_pointer; }
@@ -63,16 +54,14 @@ public:
     void swap(shared_ptr& other) { m_pointer.swap(other.m_pointer); }
 
 private:
-    template <class T2>
-    friend class shared_ptr;
+    template <class T2> friend class shared_ptr;
 
     template <class TTarget, class TSource>
     friend shared_ptr<TTarget> dynamic_pointer_cast(const shared_ptr<TSource>& source);
 
     explicit shared_ptr(std::shared_ptr<T> pointer)
         : m_pointer(std::move(pointer))
-    {
-    }
+    { }
 
     std::shared_ptr<T> m_pointer;
 };
@@ -83,19 +72,17 @@ shared_ptr<TTarget> dynamic_pointer_cast(const shared_ptr<TSource>& source)
     return shared_ptr<TTarget>(std::dynamic_pointer_cast<TTarget>(source.m_pointer));
 }
 
-template <class T1, class T2>
-bool operator==(const shared_ptr<T1>& a, const shared_ptr<T2>& b)
+template <class T1, class T2> bool operator==(const shared_ptr<T1>& a, const shared_ptr<T2>& b)
 {
     return a.get() == b.get();
 }
 
-template <class T1, class T2>
-bool operator!=(const shared_ptr<T1>& a, const shared_ptr<T2>& b)
+template <class T1, class T2> bool operator!=(const shared_ptr<T1>& a, const shared_ptr<T2>& b)
 {
     return a.get() != b.get();
 }
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_SHAREDPOINTER_H
+#endif // AVT_VMBAPI_SHAREDPOINTER_H

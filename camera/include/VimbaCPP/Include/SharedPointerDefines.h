@@ -16,4 +16,4 @@
 #define SP_ACCESS(sp) (sp).get()
 #define SP_DYN_CAST(sp, className) AVT::VmbAPI::dynamic_pointer_cast<className>(sp)
 
-#endif  // AVT_VMBAPI_SHAREDPOINTERDEFINES_H
+#endif // AVT_VMBAPI_SHAREDPOINTERDEFINES_H

@@ -13,4 +13,4 @@
 #include "VimbaCPP/Include/VimbaCPPCommon.h"
 #include "VimbaCPP/Include/VimbaSystem.h"
 
-#endif  // AVT_VMBAPI_VIMBACPP_H
+#endif // AVT_VMBAPI_VIMBACPP_H

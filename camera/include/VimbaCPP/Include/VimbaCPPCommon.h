@@ -34,13 +34,12 @@ typedef shared_ptr<IFrameObserver> IFrameObserverPtr;
 typedef std::vector<CameraPtr> CameraPtrVector;
 
 // How the frames of a continuous acquisition get their memory.
-enum FrameAllocationMode
-{
-    FrameAllocation_AnnounceFrame = 0,        // the API allocates the frames' buffers
-    FrameAllocation_AllocAndAnnounceFrame = 1,  // the transport layer allocates them
+enum FrameAllocationMode {
+    FrameAllocation_AnnounceFrame = 0, // the API allocates the frames' buffers
+    FrameAllocation_AllocAndAnnounceFrame = 1, // the transport layer allocates them
 };
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_CPP_COMMON_H
+#endif // AVT_VMBAPI_CPP_COMMON_H

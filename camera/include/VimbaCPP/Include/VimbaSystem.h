@@ -10,8 +10,7 @@
 namespace AVT {
 namespace VmbAPI {
 
-class VimbaSystem
-{
+class VimbaSystem {
 public:
     VimbaSystem(const VimbaSystem&) = delete;
     VimbaSystem& operator=(const VimbaSystem&) = delete;
@@ -30,7 +29,7 @@ private:
     ~VimbaSystem() = default;
 };
 
-}  // namespace VmbAPI
-}  // namespace AVT
+} // namespace VmbAPI
+} // namespace AVT
 
-#endif  // AVT_VMBAPI_VIMBASYSTEM_H
+#endif // AVT_VMBAPI_VIMBASYSTEM_H

@@ -1,0 +1,298 @@
+// The delivery path: a held frame into the host buffer, the expansion it
+// performs, and the camera thread's notification, each beside its reference.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "FrameObserver.h"
+#include "PixelCopy.h"
+#include "SimRuntime.h"
+
+#ifdef KESTRIK_BENCH_LIBYUV
+#include <libyuv/convert_argb.h>
+#endif
+
+namespace {
+
+using namespace AVT::VmbAPI;
+using kestrik::sim::Runtime;
+
+constexpr std::size_t kPixels = kestrik::kOutputPixels;
+
+std::vector<uint8_t> cameraImage(std::size_t bytesPerPixel)
+{
+    std::vector<uint8_t> image(kPixels * bytesPerPixel);
+    Runtime::renderFrame(1, 1280, 1024,
+        bytesPerPixel == 3 ? kestrik::sim::PixelFormat::Rgb8Packed
+                           : kestrik::sim::PixelFormat::Mono8,
+        image.data());
+    return image;
+}
+
+// The limit on this machine: copying the output's bytes.
+void BM_MemcpyOutputBytes(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * kPixels;
+    std::vector<uint8_t> from(bytes, 1);
+    std::vector<uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_MemcpyOutputBytes)->Arg(1)->ArgName("bytesPerPixel")->Arg(4);
+
+void BM_ExpandRgbToRgbaPlain(benchmark::State& state)
+{
+    const std::vector<uint8_t> rgb = cameraImage(3);
+    std::vector<uint8_t> rgba(kPixels * 4);
+    for (auto _ : state) {
+        kestrik::ExpandRgbToRgbaReference(rgb.data(), rgba.data(), kPixels);
+        benchmark::DoNotOptimize(rgba.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
+}
+BENCHMARK(BM_ExpandRgbToRgbaPlain);
+
+void BM_ExpandRgbToRgba(benchmark::State& state)
+{
+    const std::vector<uint8_t> rgb = cameraImage(3);
+    std::vector<uint8_t> rgba(kPixels * 4);
+    for (auto _ : state) {
+        kestrik::ExpandRgbToRgba(rgb.data(), rgba.data(), kPixels);
+        benchmark::DoNotOptimize(rgba.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
+}
+BENCHMARK(BM_ExpandRgbToRgba);
+
+#ifdef KESTRIK_BENCH_LIBYUV
+// libyuv's RGB24ToARGB inserts an opaque byte after every three, the same
+// byte transformation (libyuv names the orders by little-endian words).
+void BM_ExpandRgbToRgbaLibyuv(benchmark::State& state)
+{
+    const std::vector<uint8_t> rgb = cameraImage(3);
+    std::vector<uint8_t> rgba(kPixels * 4);
+    for (auto _ : state) {
+        libyuv::RGB24ToARGB(rgb.data(), 1280 * 3, rgba.data(), 1280 * 4, 1280, 1024);
+        benchmark::DoNotOptimize(rgba.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
+}
+BENCHMARK(BM_ExpandRgbToRgbaLibyuv);
+#endif
+
+// Collects the frames of an acquisition so that a benchmark can hand them to
+// the observer itself, without the camera thread.
+class Collector : public IFrameObserver {
+public:
+    explicit Collector(CameraPtr camera)
+        : IFrameObserver(camera)
+    { }
+    void FrameReceived(const FramePtr frame) override { frames.push_back(frame); }
+    std::vector<FramePtr> frames;
+};
+
+// A running acquisition on a stepped simulated camera, with our observer.
+class Acquisition {
+public:
+    Acquisition(bool colour, uint32_t width, uint32_t height)
+    {
+        Runtime& sim = Runtime::instance();
+        sim.reset();
+        sim.setLogFrameCalls(false);
+        kestrik::sim::CameraSpec spec;
+        spec.acceptsRgb8Packed = colour;
+        spec.width = width;
+        spec.height = height;
+        sim.addCamera(spec);
+        VimbaSystem::GetInstance().Startup();
+        CameraPtrVector cameras;
+        VimbaSystem::GetInstance().GetCameras(cameras);
+        camera_ = cameras.front();
+        camera_->Open(VmbAccessModeFull);
+        FeaturePtr format;
+        camera_->GetFeatureByName("PixelFormat", format);
+        format->SetValue(colour ? "RGB8Packed" : "Mono8");
+        observer_ = new kestrik::FrameObserver(camera_);
+        IFrameObserverPtr owner(observer_);
+        camera_->StartContinuousImageAcquisition(3, owner);
+    }
+
+    ~Acquisition()
+    {
+        camera_->EndCapture();
+        camera_->FlushQueue();
+        camera_->RevokeAllFrames();
+        camera_->Close();
+        SP_RESET(camera_);
+        VimbaSystem::GetInstance().Shutdown();
+        Runtime::instance().reset();
+    }
+
+    kestrik::FrameObserver& observer() { return *observer_; }
+    CameraPtr camera_;
+
+private:
+    kestrik::FrameObserver* observer_;
+};
+
+// DeliverFrame with a frame held: take it, copy it into the host buffer in
+// the host's layout, give it back.
+void BM_DeliverFrame(benchmark::State& state)
+{
+    const bool colour = state.range(0) == 1;
+    Acquisition acquisition(colour, 1280, 1024);
+    const int32_t pixelType = colour ? kestrik::kPixelTypeRGBA8 : kestrik::kPixelTypeR8;
+    std::vector<uint8_t> host(kPixels * kestrik::HostBytesPerPixel(pixelType));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Runtime::instance().step(0);
+        state.ResumeTiming();
+        acquisition.observer().DeliverFrame(host.data(), pixelType);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * host.size()));
+}
+BENCHMARK(BM_DeliverFrame)->Arg(0)->Arg(1)->ArgName("colour");
+
+// The reference for BM_DeliverFrame, in its conditions: memcpy of the output's
+// bytes from a frame the camera thread has just written (on another core).
+// The camera is a "Mono8" one whose frames have exactly the output's size.
+void BM_MemcpyFreshFrame(benchmark::State& state)
+{
+    const auto bytesPerPixel = static_cast<uint32_t>(state.range(0));
+    Runtime& sim = Runtime::instance();
+    sim.reset();
+    sim.setLogFrameCalls(false);
+    kestrik::sim::CameraSpec spec;
+    spec.acceptsRgb8Packed = false;
+    spec.width = 1280;
+    spec.height = 1024 * bytesPerPixel;
+    sim.addCamera(spec);
+    VimbaSystem::GetInstance().Startup();
+    CameraPtrVector cameras;
+    VimbaSystem::GetInstance().GetCameras(cameras);
+    CameraPtr camera = cameras.front();
+    camera->Open(VmbAccessModeFull);
+    FeaturePtr format;
+    camera->GetFeatureByName("PixelFormat", format);
+    format->SetValue("Mono8");
+    auto* collector = new Collector(camera);
+    IFrameObserverPtr owner(collector);
+    camera->StartContinuousImageAcquisition(3, owner);
+    SP_RESET(owner);
+
+    const std::size_t bytes = kPixels * bytesPerPixel;
+    std::vector<uint8_t> host(bytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const FramePtr& frame : collector->frames) {
+            camera->QueueFrame(frame);
+        }
+        collector->frames.clear();
+        sim.step(0);
+        VmbUchar_t* image = nullptr;
+        collector->frames.front()->GetImage(image);
+        state.ResumeTiming();
+        std::memcpy(host.data(), image, bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    collector->frames.clear();
+    camera->EndCapture();
+    camera->RevokeAllFrames();
+    camera->Close();
+    SP_RESET(camera);
+    VimbaSystem::GetInstance().Shutdown();
+    sim.reset();
+}
+BENCHMARK(BM_MemcpyFreshFrame)->Arg(1)->Arg(4)->ArgName("bytesPerPixel");
+
+struct CollectedFrames {
+    CollectedFrames()
+    {
+        Runtime& sim = Runtime::instance();
+        sim.reset();
+        sim.setLogFrameCalls(false);
+        kestrik::sim::CameraSpec spec;
+        spec.width = 4; // the notification never touches the pixels
+        spec.height = 4;
+        sim.addCamera(spec);
+        VimbaSystem::GetInstance().Startup();
+        CameraPtrVector cameras;
+        VimbaSystem::GetInstance().GetCameras(cameras);
+        camera = cameras.front();
+        camera->Open(VmbAccessModeFull);
+        collector = new Collector(camera);
+        IFrameObserverPtr owner(collector);
+        camera->StartContinuousImageAcquisition(3, owner);
+        sim.step(0);
+        sim.step(0);
+    }
+    ~CollectedFrames()
+    {
+        collector->frames.clear();
+        camera->EndCapture();
+        camera->RevokeAllFrames();
+        camera->Close();
+        SP_RESET(camera);
+        VimbaSystem::GetInstance().Shutdown();
+        Runtime::instance().reset();
+    }
+    CameraPtr camera;
+    Collector* collector;
+};
+
+// The camera thread's notification for a frame it refuses: one is pending,
+// so the arriving frame is screened and given straight back.
+void BM_NotifyRefused(benchmark::State& state)
+{
+    CollectedFrames collected;
+    IFrameObserverPtr owner(new kestrik::FrameObserver(collected.camera));
+    owner->FrameReceived(collected.collector->frames[0]); // now pending
+    const FramePtr arriving = collected.collector->frames[1];
+    for (auto _ : state) {
+        owner->FrameReceived(arriving);
+    }
+}
+BENCHMARK(BM_NotifyRefused);
+
+// The notification for a frame it keeps, together with the cook's DeliverFrame
+// of that 16-pixel frame, which makes room for the next.
+void BM_NotifyAcceptedAndDeliver(benchmark::State& state)
+{
+    CollectedFrames collected;
+    auto* observer = new kestrik::FrameObserver(collected.camera);
+    IFrameObserverPtr owner(observer);
+    const FramePtr arriving = collected.collector->frames[0];
+    uint8_t host[64];
+    for (auto _ : state) {
+        owner->FrameReceived(arriving);
+        observer->DeliverFrame(host, kestrik::kPixelTypeRGBA8);
+    }
+}
+BENCHMARK(BM_NotifyAcceptedAndDeliver);
+
+// The same DeliverFrame alone, with nothing pending: what the pair above
+// spends outside the notification is about this plus one small copy.
+void BM_DeliverNothingPending(benchmark::State& state)
+{
+    CollectedFrames collected;
+    auto* observer = new kestrik::FrameObserver(collected.camera);
+    IFrameObserverPtr owner(observer);
+    uint8_t host[64];
+    for (auto _ : state) {
+        observer->DeliverFrame(host, kestrik::kPixelTypeRGBA8);
+    }
+}
+BENCHMARK(BM_DeliverNothingPending);
+
+} // namespace
