@@ -45,12 +45,18 @@ void CaptureControl::StartCapture()
     IFrameObserverPtr observerPtr;
     SP_SET(observerPtr, observer);
 
+    // The announced pixel type follows the format this start sets, so that a
+    // colour camera found after a "Mono8" one is not shown as grey bytes.
     FeaturePtr format;
     if (SP_ACCESS(camera)->GetFeatureByName(kFeaturePixelFormat, format) == VmbErrorSuccess
-        && !SP_ISNULL(format) && SP_ACCESS(format)->SetValue(kPixelFormatRgb) != VmbErrorSuccess) {
-        SP_ACCESS(format)->SetValue(kPixelFormatMono);
-        pixelType = kPixelTypeR8;
-        status::Write(status::kSetPixelFormatMono8);
+        && !SP_ISNULL(format)) {
+        if (SP_ACCESS(format)->SetValue(kPixelFormatRgb) == VmbErrorSuccess) {
+            pixelType = kPixelTypeRGBA8;
+        } else {
+            SP_ACCESS(format)->SetValue(kPixelFormatMono);
+            pixelType = kPixelTypeR8;
+            status::Write(status::kSetPixelFormatMono8);
+        }
     }
 
     const VmbErrorType started

@@ -71,8 +71,8 @@ protected:
     AVT::VmbAPI::VimbaSystem& system;
     // The camera in use; kept after StopCapture. Guarded by captureLock.
     AVT::VmbAPI::CameraPtr camera;
-    // Pixel-type code announced to the host: 1 until the camera refuses
-    // "RGB8Packed", then 3 for good.
+    // Pixel-type code announced to the host: 1 while the camera runs in
+    // "RGB8Packed", 3 once it has refused that and runs in "Mono8".
     int32_t pixelType = kPixelTypeRGBA8;
     // The current observer, while capture runs; not an owner. Guarded by
     // captureLock.

@@ -143,6 +143,7 @@ void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
         }
         FramePtr frame = c->queue.front();
         c->queue.pop_front();
+        c->frameInFlight = true;
         IFrameObserverPtr observer = c->observer;
         const PixelFormat format = c->format;
         const uint32_t width = fault.width != 0 ? fault.width : c->spec.width;
@@ -168,6 +169,7 @@ void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
         observer.reset();
 
         lock.lock();
+        c->frameInFlight = false;
         if (c->acquisition == acquisition) {
             ++c->counts.delivered;
         }
@@ -371,6 +373,17 @@ bool Runtime::arrivalTime(
     }
     when = arrival.when;
     return true;
+}
+
+int Runtime::framesOutside(std::size_t camera) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Camera::Impl& c = cameraAt(s, camera);
+    if (c.acquisition == 0) {
+        return 0;
+    }
+    return static_cast<int>(c.announced.size() - c.queue.size()) - (c.frameInFlight ? 1 : 0);
 }
 
 int Runtime::startupCount() const

@@ -83,6 +83,7 @@ struct AVT::VmbAPI::Camera::Impl {
     bool acquiring = false; // the thread runs
     bool streamDead = false; // the device reset under the running stream
     bool stopRequested = false;
+    bool frameInFlight = false; // the camera thread is filling or handing over a frame
     AVT::VmbAPI::IFrameObserverPtr observer;
     std::vector<AVT::VmbAPI::FramePtr> announced;
     std::deque<AVT::VmbAPI::FramePtr> queue;

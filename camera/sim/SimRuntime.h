@@ -135,6 +135,9 @@ public:
     bool isAcquiring(std::size_t camera) const;
     PixelFormat pixelFormat(std::size_t camera) const;
     int framesQueued(std::size_t camera) const; // frames in the camera's input queue
+    // Frames of the running acquisition that are neither queued nor in the
+    // camera thread's hands: those the observer holds.
+    int framesOutside(std::size_t camera) const;
     // When the camera thread handed a frame to the observer, for the last 256
     // frames; false when the frame is not among them or was never handed over.
     bool arrivalTime(std::size_t camera, uint64_t frameNumber,

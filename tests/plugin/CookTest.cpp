@@ -120,3 +120,26 @@ TEST_F(CookEdgeTest, ApiNotStartedWritesNoVimbaOnEveryCook)
 
 } // namespace
 } // namespace kestrik::test
+
+namespace kestrik::test {
+namespace {
+
+TEST_F(CookEdgeTest, ColourCameraFoundAfterAMono8OneIsAnnouncedAsRgba)
+{
+    simulator().addCamera(steppedCamera(false));
+    create();
+    EXPECT_EQ(top_->pixelType, 3);
+    cook(0);
+    simulator().unplug(0);
+    simulator().addCamera(steppedCamera(true));
+    cook(1);
+    EXPECT_EQ(top_->pixelType, 1);
+    ASSERT_EQ(simulator().step(1), sim::StepResult::Delivered);
+    cook();
+    EXPECT_EQ(static_cast<int32_t>(output_->type()), 1);
+    EXPECT_EQ(
+        output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
+}
+
+} // namespace
+} // namespace kestrik::test
