@@ -34,6 +34,8 @@ void CaptureControl::StartCapture()
     status::Write(status::kCameraFound);
 
     if (SP_ACCESS(camera)->Open(VmbAccessModeFull) != VmbErrorSuccess) {
+        // Not ours to stop or close: it may be open in another instance.
+        SP_RESET(camera);
         capturing = false;
         return;
     }
@@ -66,6 +68,7 @@ void CaptureControl::StartCapture()
         // The camera API did not keep the observer: it is gone with our pointer.
         observer = nullptr;
         SP_ACCESS(camera)->Close();
+        SP_RESET(camera);
         capturing = false;
         return;
     }
@@ -85,6 +88,8 @@ void CaptureControl::StopCapture()
         SP_ACCESS(camera)->RevokeAllFrames();
         SP_ACCESS(camera)->Close();
         status::Write(status::kClosedCamera);
+        // Closed: the next stop leaves it alone, whoever opens it next.
+        SP_RESET(camera);
     }
     observer = nullptr;
 }

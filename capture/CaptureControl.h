@@ -52,7 +52,8 @@ protected:
     // is the only one who can reach the instance); never takes it.
     void StartCapture();
 
-    // Ends acquisition and closes the camera, if one is held. Afterwards no
+    // Ends acquisition and closes the camera, if this instance has one open,
+    // and lets go of it. Afterwards no
     // observer is referred to; the camera API destroys the old one, and the
     // frame it may hold, once it lets go of it. Takes captureLock.
     void StopCapture();
@@ -69,7 +70,10 @@ protected:
     bool resetting = false; // a device reset is under way; guarded by captureLock
     std::mutex captureLock;
     AVT::VmbAPI::VimbaSystem& system;
-    // The camera in use; kept after StopCapture. Guarded by captureLock.
+    // The camera this instance has open, from a successful open until it is
+    // closed; none otherwise. The camera API shares one object per device
+    // between instances, so a camera that is not ours is never stopped or
+    // closed. Guarded by captureLock.
     AVT::VmbAPI::CameraPtr camera;
     // Pixel-type code announced to the host: 1 while the camera runs in
     // "RGB8Packed", 3 once it has refused that and runs in "Mono8".

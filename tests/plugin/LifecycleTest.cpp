@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().setStartupResult(VmbErrorNoTL);
             },
             {}, false, 1, {"Vimba shutdown!"}, {"Startup()", "Shutdown()"}},
-        // The camera is kept after a failed open, so destruction stops it.
+        // A camera that could not be opened is not ours: destruction leaves it alone.
         LifecycleCase{"OpenFails",
             [] {
                 CameraSpec spec = steppedCamera();
@@ -94,9 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(spec);
             },
             {"Vimba Startup!", "Camera Found"}, false, 1,
-            {"End capture", "Closed Camera", "Vimba shutdown!"},
-            concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)"},
-                concat(kStopCalls, {"Shutdown()"}))},
+            {"Vimba shutdown!"},
+            {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)", "Shutdown()"}},
         // A failed acquisition start closes the camera and is not running.
         LifecycleCase{"AcquisitionStartFails",
             [] {
@@ -105,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(spec);
             },
             {"Vimba Startup!", "Camera Found"}, false, 1,
-            {"End capture", "Closed Camera", "Vimba shutdown!"},
+            {"Vimba shutdown!"},
             concat(
                 {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
                     "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
                     "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
-                concat(kStopCalls, {"Shutdown()"}))}),
+                {"Shutdown()"})}),
     CaseName());
 
 } // namespace
@@ -171,6 +170,40 @@ TEST_F(LifecycleEdgeTest, SecondInstanceCannotOpenTheCameraTheFirstHolds)
     EXPECT_FALSE(second.capturing);
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Camera Found"}));
     EXPECT_TRUE(simulator().isAcquiring(0));
+}
+
+} // namespace
+} // namespace kestrik::test
+
+namespace kestrik::test {
+namespace {
+
+// An instance that does not hold the camera open never stops it, so it cannot
+// tear down the capture of another instance that holds the same camera.
+TEST_F(LifecycleEdgeTest, InstanceWithoutTheCameraOpenLeavesAnotherInstancesCaptureAlone)
+{
+    simulator().addCamera(steppedCamera());
+    auto other = std::make_unique<TestableTop>(nullptr, timing_);
+    ASSERT_TRUE(other->capturing);
+    create(); // the camera is held: open fails
+    ASSERT_FALSE(top_->capturing);
+
+    // The first instance lets go; the second takes the camera on its next cook.
+    host::HostInputs off;
+    off.set("Active", 0);
+    host::HostOutput otherOutput(1280, 1024, OP_CPUMemPixelType::RGBA8Fixed);
+    other->execute(otherOutput.specs(), &off, nullptr, nullptr);
+    cook(1);
+    ASSERT_TRUE(top_->capturing);
+    lines();
+
+    other.reset(); // must not end the second instance's capture
+    EXPECT_EQ(lines(), (Lines{"Vimba shutdown!"}));
+    EXPECT_TRUE(simulator().isAcquiring(0));
+    ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
+    cook(1);
+    EXPECT_EQ(output_->buffer(0), expectedHostImage(simulator().counts(0).produced - 1, 1280, 1024,
+                                                    sim::PixelFormat::Rgb8Packed, 1, kFill));
 }
 
 } // namespace

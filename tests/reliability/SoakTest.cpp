@@ -1,0 +1,198 @@
+// A bounded soak: two operator instances, each cooked by a host thread of its
+// own, on fast free-running cameras with random frame faults, random "Active"
+// toggles and "Reset" pulses. Run under ThreadSanitizer in CI. Its length is
+// KESTRIK_SOAK_SECONDS (default 3).
+//
+// Checked throughout: every buffer the host is told holds an image holds one
+// whole camera frame, byte for byte; the observer never holds more than one
+// frame, so two of three stay in circulation; a watchdog ends the process if
+// the soak stops making progress. At the end no frame or observer is left.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <streambuf>
+#include <thread>
+
+#include "HostObjects.h"
+#include "TestSupport.h"
+
+namespace kestrik::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Swallows the status lines of both instances.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+};
+
+// Real clock; a short real wait in place of the product's 2500 ms.
+class ShortWaitTiming final : public ResetTiming {
+public:
+    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    void Wait(std::chrono::milliseconds) override { std::this_thread::sleep_for(10ms); }
+};
+
+struct Figures {
+    std::atomic<long> cooks{0};
+    std::atomic<long> verified{0};
+    std::atomic<long> toggles{0};
+    std::atomic<long> resets{0};
+    std::atomic<long> formatFlips{0};
+    std::atomic<long> recoveries{0}; // stopped, then delivering again
+};
+
+double soakSeconds()
+{
+    const char* text = std::getenv("KESTRIK_SOAK_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 3.0;
+    return seconds > 0 ? seconds : 3.0;
+}
+
+void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::atomic<long>& progress)
+{
+    ShortWaitTiming timing;
+    Kestrik_TOP top(nullptr, timing);
+    host::HostInputs inputs;
+    inputs.set("Active", 1);
+    std::mt19937 random(static_cast<uint32_t>(seed));
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::unique_ptr<host::HostOutput> output;
+    uint32_t lastStamp = 0xFFFFFFFFU;
+    bool wasDelivering = false;
+    bool stoppedSince = false;
+
+    while (Clock::now() < deadline) {
+        const int roll = percent(random);
+        if (roll < 3) {
+            inputs.set("Active", inputs.get("Active") != 0 ? 0 : 1);
+            ++figures.toggles;
+        } else if (roll == 3 && percent(random) < 20) {
+            top.pulsePressed("Reset", nullptr);
+            ++figures.resets;
+        } else if (roll == 4 && percent(random) < 30) {
+            sim::Runtime::instance().configure(
+                0, [](sim::CameraSpec& s) { s.acceptsRgb8Packed = !s.acceptsRgb8Packed; });
+            ++figures.formatFlips;
+        }
+
+        TOP_GeneralInfo general{};
+        top.getGeneralInfo(&general, &inputs, nullptr);
+        if (!output || output->type() != general.memPixelType) {
+            output = std::make_unique<host::HostOutput>(1280, 1024, general.memPixelType);
+            output->prepare(0xFF);
+            lastStamp = 0xFFFFFFFFU;
+        }
+        output->specs()->newCPUPixelDataLocation = -1;
+        top.execute(output->specs(), &inputs, nullptr, nullptr);
+        ++figures.cooks;
+        ++progress;
+
+        const int32_t pixelType = static_cast<int32_t>(general.memPixelType);
+        if (output->specs()->newCPUPixelDataLocation == 0) {
+            const uint32_t stamp = hostFrameNumber(output->buffer(0), pixelType);
+            if (stamp != lastStamp) {
+                lastStamp = stamp;
+                const auto expected = expectedHostImage(stamp, 1280, 1024,
+                    pixelType == 3 ? sim::PixelFormat::Mono8 : sim::PixelFormat::Rgb8Packed,
+                    pixelType, 0xFF);
+                ASSERT_TRUE(output->buffer(0) == expected)
+                    << "buffer 0 does not hold exactly frame " << stamp;
+                ++figures.verified;
+                if (stoppedSince) {
+                    ++figures.recoveries;
+                    stoppedSince = false;
+                }
+                wasDelivering = true;
+            }
+        } else if (wasDelivering) {
+            stoppedSince = true;
+            wasDelivering = false;
+        }
+        ASSERT_LE(sim::Runtime::instance().framesOutside(0), 1)
+            << "the observer holds more than one frame";
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+TEST(SoakTest, TwoInstancesFastCamerasRandomTogglesResetsAndFaults)
+{
+    sim::Runtime& simulator = sim::Runtime::instance();
+    simulator.reset();
+    simulator.setLogFrameCalls(false);
+    for (int i = 0; i < 2; ++i) {
+        sim::CameraSpec spec;
+        spec.frameRate = 300.0;
+        spec.faultRates = {0.05, 0.02, 0.02};
+        spec.seed = static_cast<uint32_t>(11 + i);
+        spec.offlineAfterReset = 5ms;
+        simulator.addCamera(spec);
+    }
+
+    NullBuffer sink;
+    std::streambuf* previous = std::cout.rdbuf(&sink);
+    const double seconds = soakSeconds();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start
+        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+
+    // The watchdog: a soak that makes no progress for 30 s is a deadlock.
+    std::atomic<long> progress{0};
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(doneMutex);
+        long seen = -1;
+        while (!doneSignal.wait_for(lock, 30s, [&] { return done; })) {
+            if (progress.load() == seen) {
+                std::fprintf(stderr, "soak: no cook for 30 s: deadlock\n");
+                std::abort();
+            }
+            seen = progress.load();
+        }
+    });
+
+    Figures figures;
+    std::thread first(hostThread, 1, deadline, std::ref(figures), std::ref(progress));
+    std::thread second(hostThread, 2, deadline, std::ref(figures), std::ref(progress));
+    first.join();
+    second.join();
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done = true;
+    }
+    doneSignal.notify_all();
+    watchdog.join();
+    std::cout.rdbuf(previous);
+
+    const sim::CameraCounts counts = simulator.counts(0);
+    std::printf("soak: %.1f s, %ld cooks, %ld frames verified, %ld toggles, %ld resets, "
+                "%ld format flips, %ld recoveries; camera 0: %llu produced, %llu delivered, "
+                "%llu given back, %llu dropped\n",
+        std::chrono::duration<double>(Clock::now() - start).count(), figures.cooks.load(),
+        figures.verified.load(), figures.toggles.load(), figures.resets.load(),
+        figures.formatFlips.load(), figures.recoveries.load(),
+        static_cast<unsigned long long>(counts.produced),
+        static_cast<unsigned long long>(counts.delivered),
+        static_cast<unsigned long long>(counts.givenBack),
+        static_cast<unsigned long long>(counts.dropped));
+    EXPECT_GT(figures.verified.load(), 0);
+    EXPECT_EQ(sim::Runtime::liveFrames(), 0);
+    EXPECT_EQ(sim::Runtime::liveObservers(), 0);
+    EXPECT_EQ(simulator.startupCount(), 0);
+    simulator.reset();
+}
+
+} // namespace
+} // namespace kestrik::test
