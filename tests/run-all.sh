@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite three ways: an optimised build with
-# warnings as errors, AddressSanitizer with UndefinedBehaviorSanitizer, and
-# ThreadSanitizer. Stops at the first failure.
+# Builds and runs the whole test suite: an optimised build with warnings as
+# errors, AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
+# (each with the soak), then the libFuzzer target for a bounded time.
+# Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 bash tools/install-deps.sh
 
@@ -11,4 +13,22 @@ for preset in release asan tsan; do
     echo "=== ${preset}: configure, build, test"
     cmake --workflow --preset "${preset}"
 done
+
+fuzz_seconds=${KESTRIK_FUZZ_SECONDS:-60}
+echo "=== fuzz: build, then ${fuzz_seconds} s from the seed corpus"
+cmake --preset fuzz
+cmake --build --preset fuzz
+work=$(mktemp -d)
+trap 'rm -rf "${work}"' EXIT
+mkdir -p "${work}/corpus"
+(cd "${work}" && "${root}/build/fuzz/bin/kestrik_fuzz" -max_total_time="${fuzz_seconds}" \
+    -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="${work}/" \
+    "${work}/corpus" "${root}/tests/fuzz/corpus") || {
+    echo "fuzzing found a failure; the input that caused it:"
+    ls -l "${work}"/crash-* "${work}"/timeout-* "${work}"/oom-* 2>/dev/null || true
+    for f in "${work}"/crash-* "${work}"/timeout-* "${work}"/oom-*; do
+        [ -f "$f" ] && od -An -tx1 "$f"
+    done
+    exit 1
+}
 echo "=== all test builds passed"

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
 namespace kestrik::test {
@@ -84,7 +85,10 @@ uint32_t hostFrameNumber(const std::vector<uint8_t>& host, int32_t pixelType)
 
 bool untouched(const std::vector<uint8_t>& buffer, uint8_t fill)
 {
-    return std::all_of(buffer.begin(), buffer.end(), [fill](uint8_t b) { return b == fill; });
+    // Every byte equals its successor and the first is fill.
+    return buffer.empty()
+        || (buffer[0] == fill
+            && std::memcmp(buffer.data(), buffer.data() + 1, buffer.size() - 1) == 0);
 }
 
 } // namespace kestrik::test

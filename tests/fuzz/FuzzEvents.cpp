@@ -1,0 +1,296 @@
+// libFuzzer target: the input is a sequence of host and camera events (create,
+// destroy, cooks, pulses with any name, frames with any status and size, and
+// every fault of the simulated runtime). Checked after every event: a buffer
+// that received a frame holds exactly that frame; the observer holds at most
+// one frame; once the operator is destroyed no frame or observer is alive.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+#include "HostObjects.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace kestrik;
+using namespace std::chrono_literals;
+
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+};
+
+class Reader {
+public:
+    Reader(const uint8_t* data, std::size_t size)
+        : data_(data)
+        , size_(size)
+    { }
+    bool done() const { return size_ == 0; }
+    uint8_t next()
+    {
+        if (size_ == 0) {
+            return 0;
+        }
+        --size_;
+        return *data_++;
+    }
+
+private:
+    const uint8_t* data_;
+    std::size_t size_;
+};
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+struct Geometry {
+    uint32_t width;
+    uint32_t height;
+    sim::PixelFormat format;
+};
+
+class Session {
+public:
+    Session()
+    {
+        sim::Runtime& s = sim::Runtime::instance();
+        s.reset();
+        s.useManualClock();
+        s.setLogFrameCalls(false);
+        sim::CameraSpec spec = test::steppedCamera();
+        spec.offlineAfterReset = 1000ms;
+        spec.width = 64; // small frames keep the runs fast; sizes vary per frame
+        spec.height = 48;
+        s.addCamera(spec);
+        inputs_.set("Active", 1);
+    }
+
+    ~Session()
+    {
+        destroy();
+        sim::Runtime::instance().reset();
+    }
+
+    void run(Reader& in)
+    {
+        while (!in.done()) {
+            event(in);
+            if (sim::Runtime::instance().framesOutside(0) > 1) {
+                fail("the observer holds more than one frame");
+            }
+        }
+    }
+
+private:
+    void event(Reader& in)
+    {
+        sim::Runtime& s = sim::Runtime::instance();
+        switch (in.next() % 16) {
+        case 0:
+            if (!top_) {
+                top_ = std::make_unique<test::TestableTop>(nullptr, timing_);
+            }
+            break;
+        case 1:
+            destroy();
+            break;
+        case 2:
+            cook(0);
+            break;
+        case 3:
+            cook(1);
+            break;
+        case 4:
+            pulse(in);
+            break;
+        case 5:
+            frame(in);
+            break;
+        case 6:
+            s.setStartupResult(in.next() % 2 != 0 ? VmbErrorNoTL : VmbErrorSuccess);
+            break;
+        case 7:
+            s.setListResult(in.next() % 2 != 0 ? VmbErrorInternalFault : VmbErrorSuccess);
+            break;
+        case 8: {
+            const bool fails = in.next() % 2 != 0;
+            s.configure(0, [fails](sim::CameraSpec& c) {
+                c.openResult = fails ? VmbErrorInvalidAccess : VmbErrorSuccess;
+            });
+            break;
+        }
+        case 9: {
+            const bool fails = in.next() % 2 != 0;
+            s.configure(0, [fails](sim::CameraSpec& c) {
+                c.startResult = fails ? VmbErrorResources : VmbErrorSuccess;
+            });
+            break;
+        }
+        case 10:
+            if (in.next() % 2 != 0) {
+                s.unplug(0);
+            } else {
+                s.plug(0);
+            }
+            break;
+        case 11: {
+            const auto behaviour = static_cast<sim::ResetBehaviour>(in.next() % 3);
+            s.configure(0, [behaviour](sim::CameraSpec& c) { c.resetBehaviour = behaviour; });
+            break;
+        }
+        case 12: {
+            const auto offline = std::chrono::milliseconds(500 * (in.next() % 10));
+            s.configure(0, [offline](sim::CameraSpec& c) { c.offlineAfterReset = offline; });
+            break;
+        }
+        case 13: {
+            const bool has = in.next() % 2 != 0;
+            s.configure(0, [has](sim::CameraSpec& c) { c.hasDeviceReset = has; });
+            break;
+        }
+        case 14: {
+            const bool colour = in.next() % 2 != 0;
+            s.configure(0, [colour](sim::CameraSpec& c) { c.acceptsRgb8Packed = colour; });
+            break;
+        }
+        default:
+            s.advanceClock(std::chrono::milliseconds(20 * in.next()));
+            break;
+        }
+    }
+
+    void destroy()
+    {
+        if (!top_) {
+            return;
+        }
+        top_.reset();
+        if (sim::Runtime::liveFrames() != 0 || sim::Runtime::liveObservers() != 0) {
+            fail("a frame or an observer outlived the operator");
+        }
+    }
+
+    void pulse(Reader& in)
+    {
+        static const char kLetters[] = {'R', 'e', 's', 't', 'r', 'E', ' ', '2'};
+        std::string name;
+        const int length = in.next() % 8;
+        for (int i = 0; i < length; ++i) {
+            name += kLetters[in.next() % sizeof kLetters];
+        }
+        if (top_) {
+            top_->pulsePressed(name.c_str(), nullptr);
+        }
+    }
+
+    void frame(Reader& in)
+    {
+        static const VmbFrameStatusType kStatuses[] = {VmbFrameStatusComplete,
+            VmbFrameStatusIncomplete, VmbFrameStatusTooSmall, VmbFrameStatusInvalid};
+        sim::Runtime& s = sim::Runtime::instance();
+        const uint8_t flags = in.next();
+        sim::FrameFault fault;
+        fault.status = kStatuses[flags % 4];
+        fault.statusQuery = (flags & 0x10) != 0 ? VmbErrorInternalFault : VmbErrorSuccess;
+        fault.imageQuery = (flags & 0x20) != 0 ? VmbErrorBadHandle : VmbErrorSuccess;
+        switch (in.next() % 4) {
+        case 0:
+            break; // the camera's own size
+        case 1:
+        case 2:
+            fault.width = 2 + in.next() % 64;
+            fault.height = 2 + in.next() % 64;
+            break;
+        default:
+            fault.width = 1400;
+            fault.height = 1100;
+            break;
+        }
+        const sim::CameraSpec spec = s.spec(0);
+        const uint64_t number = s.counts(0).produced;
+        if (s.step(0, fault) == sim::StepResult::Delivered) {
+            geometry_[number] = {fault.width != 0 ? fault.width : spec.width,
+                fault.height != 0 ? fault.height : spec.height, s.pixelFormat(0)};
+            maybeDelivered_ = true;
+        }
+    }
+
+    void cook(int active)
+    {
+        if (!top_) {
+            return;
+        }
+        inputs_.set("Active", active);
+        TOP_GeneralInfo general{};
+        top_->getGeneralInfo(&general, &inputs_, nullptr);
+        // One output record a pixel type for the whole fuzzing run.
+        static std::map<OP_CPUMemPixelType, std::unique_ptr<host::HostOutput>> outputs;
+        std::unique_ptr<host::HostOutput>& output = outputs[general.memPixelType];
+        if (!output) {
+            output = std::make_unique<host::HostOutput>(1280, 1024, general.memPixelType);
+        }
+        output_ = output.get();
+        const bool check = maybeDelivered_;
+        if (check) {
+            std::memset(output_->buffer(0).data(), kFill, output_->buffer(0).size());
+        }
+        output_->specs()->newCPUPixelDataLocation = -1;
+        top_->execute(output_->specs(), &inputs_, nullptr, nullptr);
+        if (!check || test::untouched(output_->buffer(0), kFill)) {
+            return;
+        }
+        maybeDelivered_ = false;
+        if (output_->specs()->newCPUPixelDataLocation != 0) {
+            fail("a frame was written but the host was not told");
+        }
+        const auto pixelType = static_cast<int32_t>(general.memPixelType);
+        const uint32_t number = test::hostFrameNumber(output_->buffer(0), pixelType);
+        const auto found = geometry_.find(number);
+        if (found == geometry_.end()) {
+            fail("the buffer holds no frame the camera delivered");
+        }
+        const Geometry& g = found->second;
+        if (output_->buffer(0)
+            != test::expectedHostImage(number, g.width, g.height, g.format, pixelType, kFill)) {
+            fail("the buffer does not hold exactly the frame it names");
+        }
+        geometry_.erase(geometry_.begin(), std::next(found));
+    }
+
+    static constexpr uint8_t kFill = 0xA5;
+
+    test::FastResetTiming timing_;
+    host::HostInputs inputs_;
+    host::HostOutput* output_ = nullptr;
+    std::unique_ptr<test::TestableTop> top_;
+    std::map<uint64_t, Geometry> geometry_;
+    bool maybeDelivered_ = false;
+};
+
+NullBuffer sink;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::cout.rdbuf(&sink);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    Reader in(data, size);
+    Session session;
+    session.run(in);
+    return 0;
+}
