@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+// The vectorised paths: x86 with GCC or Clang (functions compiled for their
+// instruction set one by one) or with MSVC (intrinsics need no flag there).
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define KESTRIK_HAVE_SSSE3_PATH 1
+#define KESTRIK_TARGET(isa) __attribute__((target(isa)))
 #include <immintrin.h>
+#elif defined(_MSC_VER) && defined(_M_X64)
+#define KESTRIK_HAVE_SSSE3_PATH 1
+#define KESTRIK_TARGET(isa)
+#include <immintrin.h>
+#include <intrin.h>
 #endif
 
 namespace kestrik {
@@ -39,8 +47,8 @@ namespace {
 // Sixteen pixels a step: three 16-byte loads of packed RGB become four stores
 // of RGBA, one byte shuffle each, the alpha bytes set by one OR. Reads and
 // writes exactly the bytes of those pixels; the rest goes the plain way.
-__attribute__((target("ssse3"))) void ExpandRgbToRgbaSsse3(
-    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+KESTRIK_TARGET("ssse3")
+void ExpandRgbToRgbaSsse3(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i alpha = _mm_setr_epi8(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
@@ -71,8 +79,16 @@ __attribute__((target("ssse3"))) void ExpandRgbToRgbaSsse3(
 // 128-bit lane takes four pixels from its own unaligned load. The second load
 // of a step reads four bytes past its pixels, so the loop stops while at
 // least two pixels more remain.
-__attribute__((target("avx2"))) void ExpandRgbToRgbaAvx2(
-    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+// Two unaligned 16-byte loads, one a lane.
+KESTRIK_TARGET("avx2") inline __m256i Lanes(const uint8_t* low, const uint8_t* high)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+KESTRIK_TARGET("avx2")
+void ExpandRgbToRgbaAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
         1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -81,10 +97,8 @@ __attribute__((target("avx2"))) void ExpandRgbToRgbaAvx2(
     for (; i + 18 <= pixels; i += 16) {
         const uint8_t* in = rgb + 3 * i;
         uint8_t* out = rgba + 4 * i;
-        const __m256i p01 = _mm256_loadu2_m128i(
-            reinterpret_cast<const __m128i*>(in + 12), reinterpret_cast<const __m128i*>(in));
-        const __m256i p23 = _mm256_loadu2_m128i(
-            reinterpret_cast<const __m128i*>(in + 36), reinterpret_cast<const __m128i*>(in + 24));
+        const __m256i p01 = Lanes(in, in + 12);
+        const __m256i p23 = Lanes(in + 24, in + 36);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
             _mm256_or_si256(_mm256_shuffle_epi8(p01, spread), alpha));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
@@ -93,16 +107,56 @@ __attribute__((target("avx2"))) void ExpandRgbToRgbaAvx2(
     ExpandRgbToRgbaSsse3(rgb + 3 * i, rgba + 4 * i, pixels - i);
 }
 
+#if defined(_MSC_VER) && !defined(__clang__)
+
+bool CpuHasSsse3()
+{
+    int regs[4];
+    __cpuid(regs, 1);
+    return (regs[2] & (1 << 9)) != 0;
+}
+
+bool CpuHasAvx2()
+{
+    int regs[4];
+    __cpuid(regs, 0);
+    if (regs[0] < 7) {
+        return false;
+    }
+    __cpuid(regs, 1);
+    const bool osSavesYmm = (regs[2] & (1 << 27)) != 0 && (_xgetbv(0) & 6) == 6;
+    if (!osSavesYmm || (regs[2] & (1 << 28)) == 0) {
+        return false;
+    }
+    __cpuidex(regs, 7, 0);
+    return (regs[1] & (1 << 5)) != 0;
+}
+
+#else
+
+bool CpuHasSsse3()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}
+
+bool CpuHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+#endif
+
 } // namespace
 
 std::vector<ExpansionPath> ExpansionPaths()
 {
     std::vector<ExpansionPath> paths = {{"plain", ExpandRgbToRgbaReference}};
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3")) {
+    if (CpuHasSsse3()) {
         paths.push_back({"ssse3", ExpandRgbToRgbaSsse3});
     }
-    if (__builtin_cpu_supports("avx2")) {
+    if (CpuHasAvx2()) {
         paths.push_back({"avx2", ExpandRgbToRgbaAvx2});
     }
     return paths;
