@@ -13,7 +13,7 @@
 class TOP_Context;
 
 // The interface version this declaration describes.
-#define TOP_CPLUSPLUS_API_VERSION 10
+const int32_t TOPCPlusPlusAPIVersion = 10;
 
 // Where an operator's cook leaves its output.
 enum class TOP_ExecuteMode : int32_t {

@@ -13,12 +13,19 @@
 #define KESTRIK_AUTHOR_EMAIL ""
 #endif
 
+namespace {
+
+// The version of the host's interface this operator is written for.
+constexpr int32_t kInterfaceVersion = 10;
+
+} // namespace
+
 extern "C" {
 
 // Describes the operator. Touches no instance; the same values every call.
 KESTRIK_EXPORT void FillTOPPluginInfo(TOP_PluginInfo* info)
 {
-    info->apiVersion = TOP_CPLUSPLUS_API_VERSION;
+    info->apiVersion = kInterfaceVersion;
     info->executeMode = TOP_ExecuteMode::CPUMemWriteOnly;
     info->customOPInfo.opType->setString("KESTRIK Cam");
     info->customOPInfo.opLabel->setString("KESTRIK CAMERA");

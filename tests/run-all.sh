@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: an optimised build with warnings as
 # errors, AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
-# (each with the soak), then the libFuzzer target for a bounded time.
+# (each with the soak), then the libFuzzer target for a bounded time, then the
+# Windows stage (a mingw-w64 build run under Wine).
 # Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,4 +32,5 @@ mkdir -p "${work}/corpus"
     done
     exit 1
 }
+bash tests/windows/wine-stage.sh
 echo "=== all test builds passed"

@@ -336,9 +336,9 @@ int Runner::run(nlohmann::json& summary)
             << d.authorName << "\" <" << d.authorEmail << ">, interface version " << d.apiVersion
             << ", execute mode " << d.executeMode << "\n"
             << std::flush;
-    if (d.apiVersion != TOP_CPLUSPLUS_API_VERSION) {
+    if (d.apiVersion != TOPCPlusPlusAPIVersion) {
         std::cerr << "kestrik-run: the plug-in is built for interface version " << d.apiVersion
-                  << "; this host speaks version " << TOP_CPLUSPLUS_API_VERSION << "\n";
+                  << "; this host speaks version " << TOPCPlusPlusAPIVersion << "\n";
         return kExitWrongVersion;
     }
     if (!options_.out.empty()) {

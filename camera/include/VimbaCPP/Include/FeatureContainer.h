@@ -15,7 +15,7 @@ public:
     FeatureContainer() = default;
     FeatureContainer(const FeatureContainer&) = delete;
     FeatureContainer& operator=(const FeatureContainer&) = delete;
-    IMEXPORT virtual ~FeatureContainer() = default;
+    virtual ~FeatureContainer() = default;
 
     // Looks a feature up by its name; VmbErrorNotFound when there is none.
     IMEXPORT virtual VmbErrorType GetFeatureByName(const char* pName, FeaturePtr& pFeature) = 0;

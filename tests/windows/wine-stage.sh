@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds the plug-in DLL, the simulated camera
+# runtime DLL, the host runner and the tests with mingw-w64, checks that the
+# DLL exports exactly the three undecorated functions and needs nothing but
+# Windows' own DLLs and the camera API's, runs the tests under Wine, and runs
+# the host runner on the DLL through a scenario: creation, cooks, "Active" off
+# and on, one "Reset" pulse with the real 2500 ms wait, destruction.
+#
+# Where the cross tools or Wine cannot be had, the stage says so and is
+# skipped; under CI (CI=true) that is a failure.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+skip() {
+    if [ "${CI:-}" = "true" ]; then
+        echo "=== windows: FAILED: $1 (CI must not skip this stage)" >&2
+        exit 1
+    fi
+    echo "=== windows: SKIPPED: $1"
+    exit 0
+}
+
+bash tools/install-deps.sh g++-mingw-w64-x86-64-posix wine64 ||
+    skip "cannot install g++-mingw-w64-x86-64-posix and wine64"
+wine=$(command -v wine64 || true)
+[ -n "${wine}" ] || wine=/usr/lib/wine/wine64
+[ -x "${wine}" ] || skip "wine64 is not installed"
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "the mingw-w64 compiler is not installed"
+
+export WINEPREFIX="$(pwd)/build/windows/wineprefix" WINEDEBUG=-all
+echo "=== windows: cross build and tests under Wine"
+cmake --workflow --preset windows
+bin=build/windows/bin
+
+echo "=== windows: exports and imports of Kestrik_TOP.dll"
+dump=$(x86_64-w64-mingw32-objdump -p "${bin}/Kestrik_TOP.dll")
+exports=$(printf '%s\n' "${dump}" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort | tr '\n' ' ')
+if [ "${exports}" != "CreateTOPInstance DestroyTOPInstance FillTOPPluginInfo " ]; then
+    echo "Kestrik_TOP.dll exports: ${exports:-nothing}; expected exactly the three functions" >&2
+    exit 1
+fi
+imports=$(printf '%s\n' "${dump}" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
+for dll in ${imports}; do
+    case "${dll}" in
+    KERNEL32.dll | msvcrt.dll | VimbaCPP.dll) ;;
+    *)
+        echo "Kestrik_TOP.dll needs ${dll}; it may need only Windows' own DLLs and VimbaCPP.dll" >&2
+        exit 1
+        ;;
+    esac
+done
+echo "exports: ${exports}"
+echo "imports: ${imports}"
+
+echo "=== windows: the host runner on the DLL under Wine"
+out=$("${wine}" "${bin}/kestrik-run.exe" --cooks 240 --rate 60 --camera-fps 30 \
+    --active-off 40 --active-on 70 --reset 120 2>&1 | tr -d '\r')
+printf '%s\n' "${out}"
+
+status_lines='Vimba Startup!
+Vimba shutdown!
+No Vimba
+Cannot find cameras!
+Camera Found
+Set pixel format Mono8
+End capture
+Closed Camera
+Reset pulsed
+Resetting device
+Reset done!
+Reset timed out'
+expected='Vimba Startup!
+Camera Found
+End capture
+Closed Camera
+Camera Found
+Reset pulsed
+Resetting device
+Reset done!
+End capture
+Closed Camera
+Camera Found
+End capture
+Closed Camera
+Vimba shutdown!'
+seen=$(printf '%s\n' "${out}" | grep -x -F -f <(printf '%s\n' "${status_lines}") || true)
+if [ "${seen}" != "${expected}" ]; then
+    echo "status lines under Wine:" >&2
+    printf '%s\n' "${seen}" >&2
+    echo "expected:" >&2
+    printf '%s\n' "${expected}" >&2
+    exit 1
+fi
+frames=$(printf '%s\n' "${out}" | sed -n 's/^frames in the host buffer: \([0-9]*\).*/\1/p')
+seconds=$(printf '%s\n' "${out}" | sed -n 's/^cooks: 240 in \([0-9.]*\) s$/\1/p')
+if [ -z "${frames}" ] || [ "${frames}" -eq 0 ]; then
+    echo "no frame reached the host buffer under Wine" >&2
+    exit 1
+fi
+# 240 cooks at 60 Hz take 4 s; the reset's wait adds 2.5 s.
+if [ -z "${seconds}" ] || ! awk -v s="${seconds}" 'BEGIN { exit !(s >= 6.4) }'; then
+    echo "the run took ${seconds:-?} s: the reset did not wait 2500 ms" >&2
+    exit 1
+fi
+echo "=== windows: passed (${frames} frames in the host buffer, ${seconds} s)"
