@@ -46,47 +46,29 @@ void BM_MemcpyOutputBytes(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyOutputBytes)->Arg(1)->ArgName("bytesPerPixel")->Arg(4);
 
-void BM_ExpandRgbToRgbaPlain(benchmark::State& state)
+// One RGB to RGBA expansion of a whole camera image.
+void BM_Expand(benchmark::State& state, kestrik::ExpandFunction expand)
 {
     const std::vector<uint8_t> rgb = cameraImage(3);
     std::vector<uint8_t> rgba(kPixels * 4);
     for (auto _ : state) {
-        kestrik::ExpandRgbToRgbaReference(rgb.data(), rgba.data(), kPixels);
+        expand(rgb.data(), rgba.data(), kPixels);
         benchmark::DoNotOptimize(rgba.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
 }
-BENCHMARK(BM_ExpandRgbToRgbaPlain);
-
-void BM_ExpandRgbToRgba(benchmark::State& state)
-{
-    const std::vector<uint8_t> rgb = cameraImage(3);
-    std::vector<uint8_t> rgba(kPixels * 4);
-    for (auto _ : state) {
-        kestrik::ExpandRgbToRgba(rgb.data(), rgba.data(), kPixels);
-        benchmark::DoNotOptimize(rgba.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
-}
-BENCHMARK(BM_ExpandRgbToRgba);
+BENCHMARK_CAPTURE(BM_Expand, plain, kestrik::ExpandRgbToRgbaReference);
+BENCHMARK_CAPTURE(BM_Expand, chosen, kestrik::ExpandRgbToRgba);
 
 #ifdef KESTRIK_BENCH_LIBYUV
 // libyuv's RGB24ToARGB inserts an opaque byte after every three, the same
 // byte transformation (libyuv names the orders by little-endian words).
-void BM_ExpandRgbToRgbaLibyuv(benchmark::State& state)
+void LibyuvExpand(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
-    const std::vector<uint8_t> rgb = cameraImage(3);
-    std::vector<uint8_t> rgba(kPixels * 4);
-    for (auto _ : state) {
-        libyuv::RGB24ToARGB(rgb.data(), 1280 * 3, rgba.data(), 1280 * 4, 1280, 1024);
-        benchmark::DoNotOptimize(rgba.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
+    libyuv::RGB24ToARGB(rgb, 1280 * 3, rgba, 1280 * 4, 1280, static_cast<int>(pixels / 1280));
 }
-BENCHMARK(BM_ExpandRgbToRgbaLibyuv);
+BENCHMARK_CAPTURE(BM_Expand, libyuv, LibyuvExpand);
 #endif
 
 // Collects the frames of an acquisition so that a benchmark can hand them to

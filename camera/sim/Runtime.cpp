@@ -380,8 +380,8 @@ int Runtime::framesOutside(std::size_t camera) const
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     const Camera::Impl& c = cameraAt(s, camera);
-    if (c.acquisition == 0) {
-        return 0;
+    if (!c.acquiring) {
+        return 0; // the queue is being flushed and revoked, or nothing runs
     }
     return static_cast<int>(c.announced.size() - c.queue.size()) - (c.frameInFlight ? 1 : 0);
 }

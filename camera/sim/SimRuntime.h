@@ -135,8 +135,9 @@ public:
     bool isAcquiring(std::size_t camera) const;
     PixelFormat pixelFormat(std::size_t camera) const;
     int framesQueued(std::size_t camera) const; // frames in the camera's input queue
-    // Frames of the running acquisition that are neither queued nor in the
-    // camera thread's hands: those the observer holds.
+    // Frames of the running acquisition (its thread has not been ended) that
+    // are neither queued nor in the camera thread's hands: those the
+    // observer holds. 0 when no acquisition runs.
     int framesOutside(std::size_t camera) const;
     // When the camera thread handed a frame to the observer, for the last 256
     // frames; false when the frame is not among them or was never handed over.
