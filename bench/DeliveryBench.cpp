@@ -82,7 +82,8 @@ public:
     std::vector<FramePtr> frames;
 };
 
-// A running acquisition on a stepped simulated camera, with our observer.
+// A stepped simulated camera, opened, set to a pixel format and acquiring into
+// the given observer (which the camera API then owns).
 class Acquisition {
 public:
     Acquisition(bool colour, uint32_t width, uint32_t height)
@@ -98,32 +99,32 @@ public:
         VimbaSystem::GetInstance().Startup();
         CameraPtrVector cameras;
         VimbaSystem::GetInstance().GetCameras(cameras);
-        camera_ = cameras.front();
-        camera_->Open(VmbAccessModeFull);
+        camera = cameras.front();
+        camera->Open(VmbAccessModeFull);
         FeaturePtr format;
-        camera_->GetFeatureByName("PixelFormat", format);
+        camera->GetFeatureByName("PixelFormat", format);
         format->SetValue(colour ? "RGB8Packed" : "Mono8");
-        observer_ = new kestrik::FrameObserver(camera_);
-        IFrameObserverPtr owner(observer_);
-        camera_->StartContinuousImageAcquisition(3, owner);
+    }
+
+    template <class Observer> Observer* start(Observer* observer)
+    {
+        IFrameObserverPtr owner(observer);
+        camera->StartContinuousImageAcquisition(3, owner);
+        return observer;
     }
 
     ~Acquisition()
     {
-        camera_->EndCapture();
-        camera_->FlushQueue();
-        camera_->RevokeAllFrames();
-        camera_->Close();
-        SP_RESET(camera_);
+        camera->EndCapture();
+        camera->FlushQueue();
+        camera->RevokeAllFrames();
+        camera->Close();
+        SP_RESET(camera);
         VimbaSystem::GetInstance().Shutdown();
         Runtime::instance().reset();
     }
 
-    kestrik::FrameObserver& observer() { return *observer_; }
-    CameraPtr camera_;
-
-private:
-    kestrik::FrameObserver* observer_;
+    CameraPtr camera;
 };
 
 // DeliverFrame with a frame held: take it, copy it into the host buffer in
@@ -132,13 +133,15 @@ void BM_DeliverFrame(benchmark::State& state)
 {
     const bool colour = state.range(0) == 1;
     Acquisition acquisition(colour, 1280, 1024);
+    kestrik::FrameObserver* observer
+        = acquisition.start(new kestrik::FrameObserver(acquisition.camera));
     const int32_t pixelType = colour ? kestrik::kPixelTypeRGBA8 : kestrik::kPixelTypeR8;
     std::vector<uint8_t> host(kPixels * kestrik::HostBytesPerPixel(pixelType));
     for (auto _ : state) {
         state.PauseTiming();
         Runtime::instance().step(0);
         state.ResumeTiming();
-        acquisition.observer().DeliverFrame(host.data(), pixelType);
+        observer->DeliverFrame(host.data(), pixelType);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * host.size()));
@@ -151,36 +154,17 @@ BENCHMARK(BM_DeliverFrame)->Arg(0)->Arg(1)->ArgName("colour");
 void BM_MemcpyFreshFrame(benchmark::State& state)
 {
     const auto bytesPerPixel = static_cast<uint32_t>(state.range(0));
-    Runtime& sim = Runtime::instance();
-    sim.reset();
-    sim.setLogFrameCalls(false);
-    kestrik::sim::CameraSpec spec;
-    spec.acceptsRgb8Packed = false;
-    spec.width = 1280;
-    spec.height = 1024 * bytesPerPixel;
-    sim.addCamera(spec);
-    VimbaSystem::GetInstance().Startup();
-    CameraPtrVector cameras;
-    VimbaSystem::GetInstance().GetCameras(cameras);
-    CameraPtr camera = cameras.front();
-    camera->Open(VmbAccessModeFull);
-    FeaturePtr format;
-    camera->GetFeatureByName("PixelFormat", format);
-    format->SetValue("Mono8");
-    auto* collector = new Collector(camera);
-    IFrameObserverPtr owner(collector);
-    camera->StartContinuousImageAcquisition(3, owner);
-    SP_RESET(owner);
-
+    Acquisition acquisition(false, 1280, 1024 * bytesPerPixel);
+    Collector* collector = acquisition.start(new Collector(acquisition.camera));
     const std::size_t bytes = kPixels * bytesPerPixel;
     std::vector<uint8_t> host(bytes);
     for (auto _ : state) {
         state.PauseTiming();
         for (const FramePtr& frame : collector->frames) {
-            camera->QueueFrame(frame);
+            acquisition.camera->QueueFrame(frame);
         }
         collector->frames.clear();
-        sim.step(0);
+        Runtime::instance().step(0);
         VmbUchar_t* image = nullptr;
         collector->frames.front()->GetImage(image);
         state.ResumeTiming();
@@ -189,48 +173,25 @@ void BM_MemcpyFreshFrame(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     collector->frames.clear();
-    camera->EndCapture();
-    camera->RevokeAllFrames();
-    camera->Close();
-    SP_RESET(camera);
-    VimbaSystem::GetInstance().Shutdown();
-    sim.reset();
 }
 BENCHMARK(BM_MemcpyFreshFrame)->Arg(1)->Arg(4)->ArgName("bytesPerPixel");
 
+// Two frames of a 4 x 4 camera, held by a collector, for the notification
+// benchmarks, which hand them to our observer without the camera thread.
 struct CollectedFrames {
     CollectedFrames()
+        : acquisition(true, 4, 4)
+        , collector(acquisition.start(new Collector(acquisition.camera)))
+        , camera(acquisition.camera)
     {
-        Runtime& sim = Runtime::instance();
-        sim.reset();
-        sim.setLogFrameCalls(false);
-        kestrik::sim::CameraSpec spec;
-        spec.width = 4; // the notification never touches the pixels
-        spec.height = 4;
-        sim.addCamera(spec);
-        VimbaSystem::GetInstance().Startup();
-        CameraPtrVector cameras;
-        VimbaSystem::GetInstance().GetCameras(cameras);
-        camera = cameras.front();
-        camera->Open(VmbAccessModeFull);
-        collector = new Collector(camera);
-        IFrameObserverPtr owner(collector);
-        camera->StartContinuousImageAcquisition(3, owner);
-        sim.step(0);
-        sim.step(0);
+        Runtime::instance().step(0);
+        Runtime::instance().step(0);
     }
-    ~CollectedFrames()
-    {
-        collector->frames.clear();
-        camera->EndCapture();
-        camera->RevokeAllFrames();
-        camera->Close();
-        SP_RESET(camera);
-        VimbaSystem::GetInstance().Shutdown();
-        Runtime::instance().reset();
-    }
-    CameraPtr camera;
+    ~CollectedFrames() { collector->frames.clear(); }
+
+    Acquisition acquisition;
     Collector* collector;
+    CameraPtr camera;
 };
 
 // The camera thread's notification for a frame it refuses: one is pending,
