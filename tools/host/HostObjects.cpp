@@ -204,7 +204,9 @@ PluginDescription describe(FillTOPPluginInfoFunction fill)
     const std::pair<std::size_t, OP_String*> texts[] = {
         {408, &opType}, {416, &opLabel}, {424, &opIcon}, {440, &authorName}, {448, &authorEmail}};
     for (const auto& [offset, text] : texts) {
-        std::memcpy(record + offset, &text, sizeof text);
+        // The pointer itself goes into the record, as the host puts it there.
+        std::memcpy(
+            record + offset, &text, sizeof(OP_String*)); // NOLINT(bugprone-sizeof-expression)
     }
     fill(reinterpret_cast<TOP_PluginInfo*>(record));
 

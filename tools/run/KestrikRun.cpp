@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -119,7 +120,7 @@ double percentile(std::vector<double> values, double share)
     }
     std::sort(values.begin(), values.end());
     const auto index
-        = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+        = static_cast<std::size_t>(std::lround(share * static_cast<double>(values.size() - 1)));
     return values[std::min(index, values.size() - 1)];
 }
 

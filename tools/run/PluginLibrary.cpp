@@ -54,7 +54,7 @@ PluginLibrary::PluginLibrary(const std::string& path)
 {
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
-        const char* why = dlerror();
+        const char* why = dlerror(); // NOLINT(concurrency-mt-unsafe): the host loads on one thread
         error_ = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
     }
 }
