@@ -40,10 +40,9 @@ void CaptureControl::StartCapture()
         return;
     }
 
-    // From here on the new observer is owned by pointers of the camera API.
-    if (observer == nullptr) {
-        observer = new FrameObserver(camera);
-    }
+    // Capture is stopped, so no observer is referred to: every running period
+    // gets a new one. From here on it is owned by pointers of the camera API.
+    observer = new FrameObserver(camera);
     IFrameObserverPtr observerPtr;
     SP_SET(observerPtr, observer);
 
