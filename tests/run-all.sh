@@ -23,7 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
 mkdir -p "${work}/corpus"
 (cd "${work}" && "${root}/build/fuzz/bin/kestrik_fuzz" -max_total_time="${fuzz_seconds}" \
-    -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="${work}/" \
+    -max_len=512 -len_control=0 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="${work}/" \
     "${work}/corpus" "${root}/tests/fuzz/corpus") || {
     echo "fuzzing found a failure; the input that caused it:"
     ls -l "${work}"/crash-* "${work}"/timeout-* "${work}"/oom-* 2>/dev/null || true
