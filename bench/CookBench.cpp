@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "HostObjects.h"
 #include "Kestrik_TOP.h"
 #include "PixelCopy.h"
 #include "SimRuntime.h"
@@ -14,25 +15,6 @@
 namespace {
 
 using kestrik::sim::Runtime;
-
-// Inputs with "Active" only; records nothing, so that it costs what a host's
-// lookup costs at most.
-class BenchInputs final : public OP_Inputs {
-public:
-    int32_t active = 1;
-    int32_t getNumInputs() const override { return 0; }
-    const OP_TOPInput* getInputTOP(int32_t) const override { return nullptr; }
-    const OP_CHOPInput* getInputCHOP(int32_t) const override { return nullptr; }
-    const OP_DATInput* getParDAT(const char*) const override { return nullptr; }
-    const OP_TOPInput* getParTOP(const char*) const override { return nullptr; }
-    const OP_CHOPInput* getParCHOP(const char*) const override { return nullptr; }
-    const OP_ObjectInput* getParObject(const char*) const override { return nullptr; }
-    double getParDouble(const char*, int32_t) const override { return active; }
-    void getParDouble2(const char*, double&, double&) const override { }
-    void getParDouble3(const char*, double&, double&, double&) const override { }
-    void getParDouble4(const char*, double&, double&, double&, double&) const override { }
-    int32_t getParInt(const char*, int32_t) const override { return active; }
-};
 
 // Status lines are kept out of the benchmark's report.
 class QuietStatus {
@@ -53,6 +35,7 @@ struct CookRig {
         Runtime::instance().reset();
         Runtime::instance().setLogFrameCalls(false);
         Runtime::instance().addCamera(kestrik::sim::CameraSpec{}); // stepped: no frames come
+        inputs.recordReads(false); // a host's parameter lookup, no more
         top = std::make_unique<Kestrik_TOP>(nullptr);
     }
     ~CookRig()
@@ -62,7 +45,7 @@ struct CookRig {
     }
     void cook(int32_t active)
     {
-        inputs.active = active;
+        inputs.set("Active", active);
         top->execute(output, &inputs, nullptr, nullptr);
     }
 
@@ -70,7 +53,7 @@ struct CookRig {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kestrik::kOutputPixels * 4);
     TOP_OutputFormatSpecs specs{1280, 1024, {}, {buffer.data(), nullptr, nullptr}, -1, {}};
     TOP_OutputFormatSpecs* output = &specs;
-    BenchInputs inputs;
+    kestrik::host::HostInputs inputs;
     std::unique_ptr<Kestrik_TOP> top;
 };
 

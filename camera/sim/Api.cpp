@@ -250,14 +250,6 @@ VmbErrorType Camera::RevokeAllFrames()
     return VmbErrorSuccess;
 }
 
-VmbErrorType Camera::GetID(std::string& cameraID) const
-{
-    State& s = *m_pImpl->state;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    cameraID = m_pImpl->spec.id;
-    return VmbErrorSuccess;
-}
-
 // ---- Feature --------------------------------------------------------------
 
 Feature::Feature(Impl* pImpl)
@@ -358,14 +350,6 @@ Frame::~Frame()
 
 VmbErrorType Frame::GetImage(VmbUchar_t*& pBuffer)
 {
-    const VmbUchar_t* image = nullptr;
-    const VmbErrorType result = static_cast<const Frame*>(this)->GetImage(image);
-    pBuffer = const_cast<VmbUchar_t*>(image);
-    return result;
-}
-
-VmbErrorType Frame::GetImage(const VmbUchar_t*& pBuffer) const
-{
     m_pImpl->state->logFrame(
         [this] { return "GetImage(" + std::to_string(m_pImpl->frameNumber) + ")"; });
     if (m_pImpl->fault.imageQuery != VmbErrorSuccess) {
@@ -392,24 +376,6 @@ VmbErrorType Frame::GetReceiveStatus(VmbFrameStatusType& status) const
         return m_pImpl->fault.statusQuery;
     }
     status = m_pImpl->fault.status;
-    return VmbErrorSuccess;
-}
-
-VmbErrorType Frame::GetWidth(VmbUint32_t& width) const
-{
-    width = m_pImpl->width;
-    return VmbErrorSuccess;
-}
-
-VmbErrorType Frame::GetHeight(VmbUint32_t& height) const
-{
-    height = m_pImpl->height;
-    return VmbErrorSuccess;
-}
-
-VmbErrorType Frame::GetFrameID(VmbUint64_t& frameID) const
-{
-    frameID = m_pImpl->frameNumber;
     return VmbErrorSuccess;
 }
 

@@ -154,8 +154,6 @@ void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
         // it is handed to the observer.
         AVT::VmbAPI::Frame::Impl& f = *frame->GetImpl();
         f.frameNumber = number;
-        f.width = width;
-        f.height = height;
         f.fault = fault;
         f.imageSize = static_cast<VmbUint32_t>(std::size_t{width} * height * bytesPerPixel(format));
         f.buffer.resize(f.imageSize);
@@ -309,22 +307,6 @@ StepResult Runtime::step(std::size_t camera, const FrameFault& fault)
         return StepResult::NotAcquiring;
     }
     return c.lastStepResult;
-}
-
-bool Runtime::waitUntilAcquiring(std::size_t camera, std::chrono::milliseconds timeout) const
-{
-    State& s = state();
-    std::unique_lock<std::mutex> lock(s.mutex);
-    const Clock::time_point deadline = Clock::now() + timeout;
-    while (!cameraAt(s, camera).acquiring) {
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        lock.lock();
-        if (Clock::now() > deadline) {
-            return false;
-        }
-    }
-    return true;
 }
 
 CameraCounts Runtime::counts(std::size_t camera) const

@@ -43,8 +43,6 @@ struct AVT::VmbAPI::Frame::Impl {
     // not yet handed over; read by whoever holds the frame afterwards.
     std::vector<VmbUchar_t> buffer;
     VmbUint32_t imageSize = 0;
-    VmbUint32_t width = 0;
-    VmbUint32_t height = 0;
     uint64_t frameNumber = 0;
     kestrik::sim::FrameFault fault;
 };

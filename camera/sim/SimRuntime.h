@@ -126,9 +126,6 @@ public:
     // 0. One stepping thread per camera.
     StepResult step(std::size_t camera, const FrameFault& fault = FrameFault());
 
-    // Waits until the camera has an acquisition running, up to timeout.
-    bool waitUntilAcquiring(std::size_t camera, std::chrono::milliseconds timeout) const;
-
     // What can be observed.
     CameraCounts counts(std::size_t camera) const;
     bool isOpen(std::size_t camera) const;

@@ -4,11 +4,7 @@
 
 namespace kestrik::host {
 
-void HostString::setString(const char* val)
-{
-    value_ = val != nullptr ? val : "";
-    ++setCount_;
-}
+void HostString::setString(const char* val) { value_ = val != nullptr ? val : ""; }
 
 double HostInputs::get(const std::string& name) const
 {
@@ -18,7 +14,9 @@ double HostInputs::get(const std::string& name) const
 
 double HostInputs::getParDouble(const char* name, int32_t /*index*/) const
 {
-    reads_.emplace_back(name);
+    if (recordReads_) {
+        reads_.emplace_back(name);
+    }
     return get(name);
 }
 
@@ -40,7 +38,9 @@ void HostInputs::getParDouble4(
 
 int32_t HostInputs::getParInt(const char* name, int32_t /*index*/) const
 {
-    reads_.emplace_back(name);
+    if (recordReads_) {
+        reads_.emplace_back(name);
+    }
     return static_cast<int32_t>(get(name));
 }
 

@@ -28,11 +28,9 @@ public:
     void setString(const char* val) override;
 
     const std::string& value() const { return value_; }
-    int setCount() const { return setCount_; }
 
 private:
     std::string value_;
-    int setCount_ = 0;
 };
 
 // Parameter values as the host holds them. Unknown names read as 0.
@@ -41,8 +39,9 @@ public:
     void set(const std::string& name, double value) { values_[name] = value; }
     double get(const std::string& name) const;
 
-    // The names read so far, in order.
+    // The names read so far, in order, while recording is on (the default).
     const std::vector<std::string>& reads() const { return reads_; }
+    void recordReads(bool on) { recordReads_ = on; }
     void clearReads() { reads_.clear(); }
 
     int32_t getNumInputs() const override { return 0; }
@@ -62,6 +61,7 @@ public:
 private:
     std::map<std::string, double> values_;
     mutable std::vector<std::string> reads_;
+    bool recordReads_ = true;
 };
 
 // A parameter as declared through the parameter manager; the strings are

@@ -4,8 +4,6 @@
 #ifndef AVT_VMBAPI_CAMERA_H
 #define AVT_VMBAPI_CAMERA_H
 
-#include <string>
-
 #include "VimbaCPP/Include/FeatureContainer.h"
 #include "VimbaCPP/Include/Frame.h"
 #include "VimbaCPP/Include/VimbaCPPCommon.h"
@@ -37,8 +35,6 @@ public:
     IMEXPORT VmbErrorType EndCapture();
     IMEXPORT VmbErrorType FlushQueue();
     IMEXPORT VmbErrorType RevokeAllFrames();
-
-    IMEXPORT VmbErrorType GetID(std::string& cameraID) const;
 
     Impl* GetImpl() const { return m_pImpl; }
 

@@ -20,17 +20,12 @@ public:
 
     // The image bytes; valid while the frame is held and not queued again.
     IMEXPORT VmbErrorType GetImage(VmbUchar_t*& pBuffer);
-    IMEXPORT VmbErrorType GetImage(const VmbUchar_t*& pBuffer) const;
 
     // The byte size of the image.
     IMEXPORT VmbErrorType GetImageSize(VmbUint32_t& imageSize) const;
 
     // How completely the frame was received.
     IMEXPORT VmbErrorType GetReceiveStatus(VmbFrameStatusType& status) const;
-
-    IMEXPORT VmbErrorType GetWidth(VmbUint32_t& width) const;
-    IMEXPORT VmbErrorType GetHeight(VmbUint32_t& height) const;
-    IMEXPORT VmbErrorType GetFrameID(VmbUint64_t& frameID) const;
 
     Impl* GetImpl() const { return m_pImpl; }
 
