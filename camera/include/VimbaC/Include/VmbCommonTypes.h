@@ -60,4 +60,15 @@ typedef enum VmbAccessModeType {
 } VmbAccessModeType;
 typedef VmbUint32_t VmbAccessMode_t;
 
+// Pixel formats of a frame, as GenICam's PFNC codes.
+typedef enum VmbPixelFormatType {
+    VmbPixelFormatMono8 = 0x01080001,
+    VmbPixelFormatBayerGR8 = 0x01080008,
+    VmbPixelFormatBayerRG8 = 0x01080009,
+    VmbPixelFormatBayerGB8 = 0x0108000A,
+    VmbPixelFormatBayerBG8 = 0x0108000B,
+    VmbPixelFormatRgb8 = 0x02180014, // "RGB8", called "RGB8Packed" by older cameras
+} VmbPixelFormatType;
+typedef VmbUint32_t VmbPixelFormat_t;
+
 #endif // VMBCOMMONTYPES_H

@@ -18,16 +18,29 @@ public:
     explicit Camera(Impl* pImpl); // takes ownership; made by the runtime only
     IMEXPORT ~Camera() override;
 
+    // Opens the device. Does not look at an earlier open: on success the
+    // object's handle is overwritten.
     IMEXPORT virtual VmbErrorType Open(VmbAccessModeType accessMode);
+    // Ends a running capture (without "AcquisitionStop"), revokes the frames
+    // and closes the device. A second Close does nothing and succeeds.
     IMEXPORT virtual VmbErrorType Close();
+
+    // The device's ID, and its serial number.
+    IMEXPORT VmbErrorType GetID(std::string& cameraID) const;
+    IMEXPORT VmbErrorType GetSerialNumber(std::string& serialNumber) const;
 
     IMEXPORT VmbErrorType GetFeatureByName(const char* pName, FeaturePtr& pFeature) override;
 
-    // Announces bufferCount frames, queues them and starts acquisition; the
-    // API keeps a copy of pObserver and calls it for each filled frame.
+    // Reads "PayloadSize", announces bufferCount frames of that size with
+    // pObserver registered on each, starts capture, queues them and runs
+    // "AcquisitionStart". The API calls pObserver for each filled frame.
     IMEXPORT VmbErrorType StartContinuousImageAcquisition(int bufferCount,
         const IFrameObserverPtr& pObserver,
         FrameAllocationMode allocationMode = FrameAllocation_AnnounceFrame);
+
+    // Runs "AcquisitionStop", ends capture and, if that succeeded, flushes
+    // the queue and revokes the frames. Waits for a notification in progress.
+    IMEXPORT VmbErrorType StopContinuousImageAcquisition();
 
     // Gives a frame back for filling.
     IMEXPORT VmbErrorType QueueFrame(const FramePtr& pFrame);

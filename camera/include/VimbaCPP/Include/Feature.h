@@ -21,6 +21,15 @@ public:
     // Sets an enumeration or string feature; fails when the camera refuses the value.
     IMEXPORT VmbErrorType SetValue(const char* pValue);
 
+    // Float features (exposure, gain): the value, its range and increment.
+    IMEXPORT VmbErrorType GetValue(double& value) const;
+    IMEXPORT VmbErrorType SetValue(double value);
+    IMEXPORT VmbErrorType GetRange(double& minimum, double& maximum) const;
+    IMEXPORT VmbErrorType GetIncrement(double& increment) const;
+
+    // Enumeration and string features: the current value.
+    IMEXPORT VmbErrorType GetValue(std::string& value) const;
+
     // Starts a command feature.
     IMEXPORT VmbErrorType RunCommand();
 

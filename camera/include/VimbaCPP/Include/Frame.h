@@ -27,6 +27,13 @@ public:
     // How completely the frame was received.
     IMEXPORT VmbErrorType GetReceiveStatus(VmbFrameStatusType& status) const;
 
+    // What the frame reports of its own image: pixel format, width and
+    // height (0 for a frame never filled), and the camera's frame counter.
+    IMEXPORT VmbErrorType GetPixelFormat(VmbPixelFormatType& pixelFormat) const;
+    IMEXPORT VmbErrorType GetWidth(VmbUint32_t& width) const;
+    IMEXPORT VmbErrorType GetHeight(VmbUint32_t& height) const;
+    IMEXPORT VmbErrorType GetFrameID(VmbUint64_t& frameID) const;
+
     Impl* GetImpl() const { return m_pImpl; }
 
 private:

@@ -8,6 +8,7 @@
 #include "VimbaCPP/Include/Feature.h"
 #include "VimbaCPP/Include/FeatureContainer.h"
 #include "VimbaCPP/Include/Frame.h"
+#include "VimbaCPP/Include/ICameraListObserver.h"
 #include "VimbaCPP/Include/IFrameObserver.h"
 #include "VimbaCPP/Include/SharedPointerDefines.h"
 #include "VimbaCPP/Include/VimbaCPPCommon.h"

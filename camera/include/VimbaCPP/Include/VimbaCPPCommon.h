@@ -14,6 +14,7 @@
 #define IMEXPORT __attribute__((visibility("default")))
 #endif
 
+#include <string>
 #include <vector>
 
 #include "VimbaC/Include/VmbCommonTypes.h"
@@ -26,17 +27,26 @@ class Camera;
 class Frame;
 class Feature;
 class IFrameObserver;
+class ICameraListObserver;
 
 typedef shared_ptr<Camera> CameraPtr;
 typedef shared_ptr<Frame> FramePtr;
 typedef shared_ptr<Feature> FeaturePtr;
 typedef shared_ptr<IFrameObserver> IFrameObserverPtr;
+typedef shared_ptr<ICameraListObserver> ICameraListObserverPtr;
 typedef std::vector<CameraPtr> CameraPtrVector;
 
 // How the frames of a continuous acquisition get their memory.
 enum FrameAllocationMode {
     FrameAllocation_AnnounceFrame = 0, // the API allocates the frames' buffers
     FrameAllocation_AllocAndAnnounceFrame = 1, // the transport layer allocates them
+};
+
+// Why the camera list changed, as told to an ICameraListObserver.
+enum UpdateTriggerType {
+    UpdateTriggerPluggedIn = 0, // a camera was detected
+    UpdateTriggerPluggedOut = 1, // a camera went missing
+    UpdateTriggerOpenStateChanged = 3, // any other discovery event
 };
 
 } // namespace VmbAPI

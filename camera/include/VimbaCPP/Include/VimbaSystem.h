@@ -5,6 +5,7 @@
 #define AVT_VMBAPI_VIMBASYSTEM_H
 
 #include "VimbaCPP/Include/Camera.h"
+#include "VimbaCPP/Include/ICameraListObserver.h"
 #include "VimbaCPP/Include/VimbaCPPCommon.h"
 
 namespace AVT {
@@ -17,12 +18,20 @@ public:
 
     IMEXPORT static VimbaSystem& GetInstance();
 
-    // Counted: every Startup that succeeded is ended by one Shutdown.
+    // Starts the API for the process. Not counted: one Shutdown, whoever
+    // calls it, closes every listed camera and ends the API for everyone.
     IMEXPORT VmbErrorType Startup();
     IMEXPORT VmbErrorType Shutdown();
 
-    // The cameras present, in the API's list order.
+    // The cameras present, in ascending byte order of their IDs. Every caller
+    // gets the same camera object for one ID; a device that leaves and comes
+    // back gets a new one.
     IMEXPORT VmbErrorType GetCameras(CameraPtrVector& cameras);
+
+    // Adds or removes a receiver of camera-list changes. Registering the same
+    // observer twice gives VmbErrorInvalidCall.
+    IMEXPORT VmbErrorType RegisterCameraListObserver(const ICameraListObserverPtr& pObserver);
+    IMEXPORT VmbErrorType UnregisterCameraListObserver(const ICameraListObserverPtr& pObserver);
 
 private:
     VimbaSystem() = default;
