@@ -30,6 +30,27 @@ std::size_t HostBytesPerPixel(int32_t pixelType)
     }
 }
 
+std::size_t CameraBytesPerPixel(VmbPixelFormatType format)
+{
+    switch (format) {
+    case VmbPixelFormatRgb8:
+        return 3;
+    case VmbPixelFormatMono8:
+    case VmbPixelFormatBayerGR8:
+    case VmbPixelFormatBayerRG8:
+    case VmbPixelFormatBayerGB8:
+    case VmbPixelFormatBayerBG8:
+        return 1;
+    }
+    return 0;
+}
+
+bool Matches(VmbPixelFormatType format, int32_t pixelType)
+{
+    return (format == VmbPixelFormatRgb8 && pixelType == kPixelTypeRGBA8)
+        || (format == VmbPixelFormatMono8 && pixelType == kPixelTypeR8);
+}
+
 void ExpandRgbToRgbaReference(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
     for (std::size_t i = 0; i < pixels; ++i) {
@@ -175,23 +196,37 @@ void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
     expand(rgb, rgba, pixels);
 }
 
-std::size_t CopyToHost(
-    const uint8_t* image, std::size_t imageSize, void* destination, int32_t pixelType)
+void CopyToHost(const CameraImage& image, const HostImage& destination)
 {
-    auto* out = static_cast<uint8_t*>(destination);
-    switch (pixelType) {
-    case kPixelTypeR8: {
-        const std::size_t bytes = std::min(imageSize, kOutputPixels);
-        std::memcpy(out, image, bytes);
-        return bytes;
-    }
-    case kPixelTypeRGBA8: {
-        const std::size_t pixels = std::min(imageSize / 3, kOutputPixels);
-        ExpandRgbToRgba(image, out, pixels);
-        return pixels * 4;
-    }
-    default:
-        return 0;
+    const std::size_t hostBpp = HostBytesPerPixel(destination.pixelType);
+    const std::size_t hostRow = std::size_t{destination.width} * hostBpp;
+    const std::size_t cameraRow = std::size_t{image.width} * CameraBytesPerPixel(image.format);
+    const uint32_t width = std::min(image.width, destination.width);
+    const uint32_t height = std::min(image.height, destination.height);
+    const bool rgba = destination.pixelType == kPixelTypeRGBA8;
+    for (uint32_t y = 0; y < destination.height; ++y) {
+        // Host row 0 is the bottom of the picture: camera row y goes to the
+        // host row counted from the end.
+        uint8_t* out = destination.bytes + (destination.height - 1 - y) * hostRow;
+        uint32_t covered = 0;
+        if (y < height) {
+            const uint8_t* in = image.bytes + y * cameraRow;
+            if (rgba) {
+                ExpandRgbToRgba(in, out, width);
+            } else {
+                std::memcpy(out, in, width);
+            }
+            covered = width;
+        }
+        if (rgba) {
+            for (uint32_t x = covered; x < destination.width; ++x) {
+                uint8_t* pixel = out + 4 * std::size_t{x};
+                pixel[0] = pixel[1] = pixel[2] = 0;
+                pixel[3] = 255;
+            }
+        } else {
+            std::memset(out + covered, 0, destination.width - covered);
+        }
     }
 }
 

@@ -7,31 +7,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "Images.h"
+
 namespace kestrik {
 
-// The output image, whatever size the camera's images have.
+// The output size the operator asks the host for; the host may choose
+// another, and the copy follows what it chose.
 inline constexpr std::size_t kOutputWidth = 1280;
 inline constexpr std::size_t kOutputHeight = 1024;
-inline constexpr std::size_t kOutputPixels = kOutputWidth * kOutputHeight;
 
-// Pixel-type codes announced to the host, with the layouts they mean there.
-inline constexpr int32_t kPixelTypeRGBA8 = 1; // R, G, B, A: from "RGB8Packed"
-inline constexpr int32_t kPixelTypeR8 = 3; // one byte a pixel: from "Mono8"
+// Whether a camera format is shown in a host pixel type: "RGB8" as RGBA8
+// (1), "Mono8" as R8 (3).
+bool Matches(VmbPixelFormatType format, int32_t pixelType);
 
-// Bytes per pixel of the host layout of a pixel-type code; 0 for codes the
-// plug-in never announces.
-std::size_t HostBytesPerPixel(int32_t pixelType);
+// Writes every pixel of destination from image, which must match its pixel
+// type: the camera's top row becomes the top of the picture the host shows,
+// anchored at the top-left corner; camera pixels the host picture cannot hold
+// are cut, host pixels the camera picture does not cover are black (alpha
+// 255). An "RGB8" pixel is written as R, G, B, 255, a "Mono8" byte as it is.
+// Never touches a byte outside destination, whatever either size.
+void CopyToHost(const CameraImage& image, const HostImage& destination);
 
-// Writes an image of imageSize bytes in the camera's format that belongs to
-// pixelType ("RGB8Packed" for 1, "Mono8" for 3) into destination, in the host
-// layout of pixelType: a "Mono8" byte as it is, an "RGB8Packed" pixel as
-// R, G, B, 255. destination holds kOutputPixels pixels of that layout; an
-// image with more pixels is cut at that many, one with fewer fills what it
-// has. Returns the number of bytes written.
-std::size_t CopyToHost(
-    const uint8_t* image, std::size_t imageSize, void* destination, int32_t pixelType);
-
-// The plain form of the "RGB8Packed" expansion, for any pixel count.
+// The plain form of the "RGB8" expansion, for any pixel count.
 void ExpandRgbToRgbaReference(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels);
 // The fastest form this processor offers; byte for byte the same.
 void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels);
