@@ -51,7 +51,14 @@ void FrameObserver::DeliverFrame(void* destination, int32_t pixelType)
 
     VmbUchar_t* image = nullptr;
     if (frame->GetImage(image) == VmbErrorSuccess && image != nullptr) {
-        CopyToHost(image, imageSize, destination, pixelType);
+        // Stand-in until frames report their own geometry: a 1280-wide image.
+        const VmbPixelFormatType format
+            = pixelType == kPixelTypeR8 ? VmbPixelFormatMono8 : VmbPixelFormatRgb8;
+        const auto rows = static_cast<uint32_t>(
+            imageSize / (kOutputWidth * CameraBytesPerPixel(format)));
+        CopyToHost(CameraImage{image, static_cast<uint32_t>(kOutputWidth), rows, format},
+            HostImage{static_cast<uint8_t*>(destination), static_cast<uint32_t>(kOutputWidth),
+                static_cast<uint32_t>(kOutputHeight), pixelType});
     }
     SP_ACCESS(m_pCamera)->QueueFrame(frame);
     framePending.store(false, std::memory_order_release);

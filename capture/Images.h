@@ -1,0 +1,50 @@
+// The two sides of the copy a cook makes: a camera image as the frame reports
+// it, and the host's CPU buffer as the host chose it.
+//
+// Rows: a camera image starts with its top row (the GenICam convention); the
+// host reads its buffer's first row as the bottom row of the picture it
+// shows. Both are unpadded: row r of an image of width w and b bytes a pixel
+// starts at b * w * r.
+
+#ifndef KESTRIK_CAPTURE_IMAGES_H
+#define KESTRIK_CAPTURE_IMAGES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "VimbaC/Include/VmbCommonTypes.h"
+
+namespace kestrik {
+
+// Pixel-type codes announced to the host, with the layouts they mean there.
+inline constexpr int32_t kPixelTypeRGBA8 = 1; // R, G, B, A
+inline constexpr int32_t kPixelTypeR8 = 3; // one byte a pixel
+
+// Bytes per pixel of the host layout of a pixel-type code; 0 for codes the
+// plug-in never announces.
+std::size_t HostBytesPerPixel(int32_t pixelType);
+
+// Bytes per pixel of a camera format the plug-in can show; 0 for others.
+std::size_t CameraBytesPerPixel(VmbPixelFormatType format);
+
+// A camera image, borrowed: at least width * height * CameraBytesPerPixel(format)
+// readable bytes, top row first.
+struct CameraImage {
+    const uint8_t* bytes;
+    uint32_t width;
+    uint32_t height;
+    VmbPixelFormatType format;
+};
+
+// The host's buffer, borrowed: exactly width * height * HostBytesPerPixel(pixelType)
+// writable bytes, bottom row first.
+struct HostImage {
+    uint8_t* bytes;
+    uint32_t width;
+    uint32_t height;
+    int32_t pixelType;
+};
+
+} // namespace kestrik
+
+#endif // KESTRIK_CAPTURE_IMAGES_H
