@@ -1,96 +1,158 @@
 #include "CaptureControl.h"
 
-#include "PixelCopy.h"
+#include <utility>
+
+#include "CameraClaims.h"
 #include "StatusLines.h"
 
 namespace kestrik {
 
+using AVT::VmbAPI::CameraPtr;
 using AVT::VmbAPI::CameraPtrVector;
 using AVT::VmbAPI::FeaturePtr;
 using AVT::VmbAPI::IFrameObserverPtr;
 
 CaptureControl::CaptureControl(ResetTiming& timing)
     : system(AVT::VmbAPI::VimbaSystem::GetInstance())
+    , frameCounts(std::make_shared<FrameCounts>())
     , resetTiming(timing)
 { }
 
-CaptureControl::~CaptureControl() { SP_RESET(camera); }
+CaptureControl::~CaptureControl() = default;
 
 void CaptureControl::StartCapture()
 {
+    if (capturing) {
+        return;
+    }
+    try {
+        StartSteps();
+    } catch (...) {
+        Teardown();
+        capturing = false;
+    }
+}
+
+void CaptureControl::StartSteps()
+{
     if (!apiStarted) {
         status::Write(status::kNoVimba);
-        capturing = false;
         return;
     }
 
     CameraPtrVector cameras;
-    if (system.GetCameras(cameras) != VmbErrorSuccess || cameras.empty()) {
+    const bool listed = system.GetCameras(cameras) == VmbErrorSuccess;
+    // The first listed camera that no other instance holds. A camera another
+    // instance holds is never opened here: opening or closing the shared
+    // camera object would act on that instance's capture.
+    for (const CameraPtr& listedCamera : cameras) {
+        std::string id;
+        if (SP_ISNULL(listedCamera) || SP_ACCESS(listedCamera)->GetID(id) != VmbErrorSuccess) {
+            continue;
+        }
+        if (CameraClaims::Claim(id)) {
+            cameraId = std::move(id);
+            camera = listedCamera;
+            break;
+        }
+    }
+    if (!listed || SP_ISNULL(camera)) {
         status::Write(status::kCannotFindCameras);
-        capturing = false;
         return;
     }
-    camera = cameras.front();
     status::Write(status::kCameraFound);
 
     if (SP_ACCESS(camera)->Open(VmbAccessModeFull) != VmbErrorSuccess) {
-        // Not ours to stop or close: it may be open in another instance.
+        // Not opened: nothing to stop or close.
         SP_RESET(camera);
-        capturing = false;
+        CameraClaims::Release(cameraId);
+        cameraId.clear();
         return;
     }
 
-    // Capture is stopped, so no observer is referred to: every running period
-    // gets a new one. From here on it is owned by pointers of the camera API.
-    observer = new FrameObserver(camera);
-    IFrameObserverPtr observerPtr;
-    SP_SET(observerPtr, observer);
+    const char* const format = SetPixelFormat();
 
-    // The announced pixel type follows the format this start sets, so that a
-    // colour camera found after a "Mono8" one is not shown as grey bytes.
-    FeaturePtr format;
-    if (SP_ACCESS(camera)->GetFeatureByName(kFeaturePixelFormat, format) == VmbErrorSuccess
-        && !SP_ISNULL(format)) {
-        if (SP_ACCESS(format)->SetValue(kPixelFormatRgb) == VmbErrorSuccess) {
-            pixelType = kPixelTypeRGBA8;
-        } else {
-            SP_ACCESS(format)->SetValue(kPixelFormatMono);
-            pixelType = kPixelTypeR8;
-            status::Write(status::kSetPixelFormatMono8);
-        }
-    }
-
-    const VmbErrorType started
-        = SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr);
-    SP_RESET(observerPtr);
-    if (started != VmbErrorSuccess) {
-        // The camera API did not keep the observer: it is gone with our pointer.
-        observer = nullptr;
-        SP_ACCESS(camera)->Close();
-        SP_RESET(camera);
-        capturing = false;
+    observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
+    const IFrameObserverPtr observerPtr(observer);
+    if (SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr)
+        != VmbErrorSuccess) {
+        // Nothing was left announced; the camera is closed and let go, and
+        // the next start begins again from discovery.
+        Teardown();
         return;
     }
 
     capturing = true;
     resetting = false;
+    SetInfo(cameraId, format);
+}
+
+const char* CaptureControl::SetPixelFormat()
+{
+    FeaturePtr format;
+    if (SP_ACCESS(camera)->GetFeatureByName(kFeaturePixelFormat, format) != VmbErrorSuccess
+        || SP_ISNULL(format)) {
+        return ""; // the camera keeps the format it has
+    }
+    for (const char* colour : {kPixelFormatRgb, kPixelFormatRgbPfnc}) {
+        if (SP_ACCESS(format)->SetValue(colour) == VmbErrorSuccess) {
+            pixelType = kPixelTypeRGBA8;
+            return colour;
+        }
+    }
+    SP_ACCESS(format)->SetValue(kPixelFormatMono);
+    pixelType = kPixelTypeR8;
+    status::Write(status::kSetPixelFormatMono8);
+    return kPixelFormatMono;
 }
 
 void CaptureControl::StopCapture()
 {
     std::lock_guard<std::mutex> lock(captureLock);
     capturing = false;
+    Teardown();
+}
+
+void CaptureControl::Teardown() noexcept
+{
     if (!SP_ISNULL(camera)) {
-        SP_ACCESS(camera)->EndCapture();
-        status::Write(status::kEndCapture);
-        SP_ACCESS(camera)->FlushQueue();
-        SP_ACCESS(camera)->RevokeAllFrames();
-        SP_ACCESS(camera)->Close();
-        status::Write(status::kClosedCamera);
-        // Closed: the next stop leaves it alone, whoever opens it next.
+        try {
+            // The stop of continuous acquisition runs "AcquisitionStop" on the
+            // device; closing alone would leave it streaming. Either may fail
+            // on a device that has gone; the camera is let go all the same.
+            SP_ACCESS(camera)->StopContinuousImageAcquisition();
+            status::Write(status::kEndCapture);
+            SP_ACCESS(camera)->Close();
+            status::Write(status::kClosedCamera);
+        } catch (...) {
+        }
         SP_RESET(camera);
+        CameraClaims::Release(cameraId);
+        cameraId.clear();
     }
-    observer = nullptr;
+    if (!SP_ISNULL(observer)) {
+        // The camera API no longer calls it: its held frame, which holds the
+        // observer in turn, is let go.
+        SP_ACCESS(observer)->ReleaseFrames();
+        SP_RESET(observer);
+    }
+    try {
+        SetInfo(std::string(), std::string());
+    } catch (...) {
+    }
+}
+
+void CaptureControl::SetInfo(std::string id, std::string pixelFormat)
+{
+    std::lock_guard<std::mutex> lock(infoLock);
+    shownInfo.cameraId = std::move(id);
+    shownInfo.pixelFormat = std::move(pixelFormat);
+}
+
+CaptureInfo CaptureControl::Info() const
+{
+    std::lock_guard<std::mutex> lock(infoLock);
+    return shownInfo;
 }
 
 } // namespace kestrik

@@ -1,22 +1,27 @@
 // The capture state of one operator instance, and starting, stopping and
 // resetting the camera on it.
 //
-// Thread context: every operation runs on the host's threads. The camera
-// API's own thread only ever enters the FrameObserver.
+// Thread context: every operation runs on the host's threads, which may be
+// more than one. The camera API's own threads only ever enter the
+// FrameObserver.
 //
-// Locks: captureLock serialises the cook, StopCapture and the command phase
-// of ResetDevice. When it is held together with an observer's framesLock,
-// captureLock is taken first.
+// Locks: captureLock serialises the cook, StartCapture, StopCapture and the
+// command phase of ResetDevice. When it is held together with an observer's
+// framesLock, captureLock is taken first. infoLock guards only what the info
+// queries read, and is taken last.
 
 #ifndef KESTRIK_CAPTURE_CAPTURECONTROL_H
 #define KESTRIK_CAPTURE_CAPTURECONTROL_H
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "FrameObserver.h"
-#include "PixelCopy.h"
+#include "Images.h"
 #include "ResetTiming.h"
 #include "VimbaCPP/Include/VimbaCPP.h"
 
@@ -34,8 +39,17 @@ inline constexpr std::chrono::milliseconds kResetCommandTimeout{3000};
 
 inline constexpr char kFeaturePixelFormat[] = "PixelFormat";
 inline constexpr char kFeatureDeviceReset[] = "DeviceReset";
+// The colour format under its GigE Vision 1.x name, which older cameras
+// list, and under its PFNC name, which newer ones list: the same bytes.
 inline constexpr char kPixelFormatRgb[] = "RGB8Packed";
+inline constexpr char kPixelFormatRgbPfnc[] = "RGB8";
 inline constexpr char kPixelFormatMono[] = "Mono8";
+
+// What the info queries show of the capture.
+struct CaptureInfo {
+    std::string cameraId; // empty while no camera is held
+    std::string pixelFormat; // the format the running capture set; empty while none
+};
 
 class CaptureControl {
 protected:
@@ -45,45 +59,68 @@ protected:
     CaptureControl(const CaptureControl&) = delete;
     CaptureControl& operator=(const CaptureControl&) = delete;
 
-    // Takes the first listed camera, opens it, sets its pixel format and
-    // starts continuous acquisition into a new FrameObserver. On any failure
-    // capture stays stopped with no observer, and the next call starts over
-    // from discovery. The caller holds captureLock (or, during construction,
-    // is the only one who can reach the instance); never takes it.
+    // Takes the first listed camera that no other instance of the process
+    // holds, opens it, sets its pixel format and starts continuous
+    // acquisition into a new FrameObserver. Does nothing while capture runs.
+    // On any failure (an exception included) capture stays stopped with no
+    // camera and no observer held, and the next call starts over from
+    // discovery. The caller holds captureLock (or, during construction, is
+    // the only one who can reach the instance); never takes it.
     void StartCapture();
 
-    // Ends acquisition and closes the camera, if this instance has one open,
-    // and lets go of it. Afterwards no
-    // observer is referred to; the camera API destroys the old one, and the
-    // frame it may hold, once it lets go of it. Takes captureLock.
+    // Stops continuous acquisition and closes the camera, if this instance
+    // holds one, lets go of it and of the observer and its held frame. Takes
+    // captureLock.
     void StopCapture();
 
     // Runs the camera's "DeviceReset" command, then stops capture, waits
     // kResetWait and starts capture again. Does nothing while capture is
-    // stopped. Blocks the calling host thread for the whole reset. Takes
-    // captureLock for its command phase and for the restart; cooks that come
-    // in between return at once.
+    // stopped or another reset runs. Blocks the calling host thread for the
+    // whole reset. Takes captureLock for its command phase and for the
+    // restart; cooks that come in between return at once.
     void ResetDevice();
 
-    bool apiStarted = false; // the camera API's start-up succeeded
+    // What the info queries show; any thread.
+    CaptureInfo Info() const;
+
+    bool apiStarted = false; // this instance joined the camera API's users
     bool capturing = false; // acquisition is running; guarded by captureLock
     bool resetting = false; // a device reset is under way; guarded by captureLock
     std::mutex captureLock;
     AVT::VmbAPI::VimbaSystem& system;
-    // The camera this instance has open, from a successful open until it is
-    // closed; none otherwise. The camera API shares one object per device
-    // between instances, so a camera that is not ours is never stopped or
-    // closed. Guarded by captureLock.
-    AVT::VmbAPI::CameraPtr camera;
-    // Pixel-type code announced to the host: 1 while the camera runs in
-    // "RGB8Packed", 3 once it has refused that and runs in "Mono8".
-    int32_t pixelType = kPixelTypeRGBA8;
-    // The current observer, while capture runs; not an owner. Guarded by
+    // The camera this instance holds: claimed, open and acquiring, from a
+    // successful start until the next stop; none otherwise. Guarded by
     // captureLock.
-    FrameObserver* observer = nullptr;
+    AVT::VmbAPI::CameraPtr camera;
+    // Pixel-type code announced to the host: 1 while the camera runs in a
+    // colour format, 3 once it runs in "Mono8". Written under captureLock,
+    // read by the general-information query on any host thread.
+    std::atomic<int32_t> pixelType{kPixelTypeRGBA8};
+    // The observer of the running capture, shared with the camera API; none
+    // while capture is stopped. Guarded by captureLock.
+    AVT::VmbAPI::shared_ptr<FrameObserver> observer;
+    // Frames of all this instance's captures.
+    const std::shared_ptr<FrameCounts> frameCounts;
 
 private:
+    // ResetDevice's steps; may throw.
+    void ResetSteps();
+    // StartCapture's steps; may throw, leaving what it took for Teardown.
+    void StartSteps();
+    // Sets the pixel format: "RGB8Packed", else "RGB8", else "Mono8", and
+    // the pixel type that goes with it. Returns the name set; empty when the
+    // camera has no "PixelFormat" feature.
+    const char* SetPixelFormat();
+    // Stops and closes the held camera, if any, lets go of it, of its claim
+    // and of the observer. The caller holds captureLock. Lets no exception
+    // out.
+    void Teardown() noexcept;
+    void SetInfo(std::string cameraId, std::string pixelFormat);
+
+    std::string cameraId; // of camera, whose claim this instance holds; guarded by captureLock
     ResetTiming& resetTiming; // borrowed; outlives the instance
+    mutable std::mutex infoLock;
+    CaptureInfo shownInfo; // guarded by infoLock
 };
 
 } // namespace kestrik

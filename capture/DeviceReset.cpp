@@ -9,9 +9,27 @@ using AVT::VmbAPI::FeaturePtr;
 
 void CaptureControl::ResetDevice()
 {
+    try {
+        ResetSteps();
+    } catch (...) {
+        // Out of memory or a failure inside the camera API: capture ends as
+        // after a failed restart, and the cooks retry while "Active" is on.
+        std::lock_guard<std::mutex> lock(captureLock);
+        if (resetting) {
+            capturing = false;
+            Teardown();
+            resetting = false;
+        }
+    }
+}
+
+void CaptureControl::ResetSteps()
+{
     {
         std::unique_lock<std::mutex> lock(captureLock);
-        if (!capturing) {
+        // One reset at a time: a pulse that comes while one runs, on another
+        // host thread, is ignored.
+        if (!capturing || resetting) {
             return;
         }
         resetting = true;
@@ -39,9 +57,13 @@ void CaptureControl::ResetDevice()
             done = SP_ACCESS(command)->IsCommandDone(isDone) == VmbErrorSuccess && isDone;
         } while (!done && resetTiming.Now() < deadline);
         status::Write(done ? status::kResetDone : status::kResetTimedOut);
+
+        // Stopped here, under the same hold as the command, so that no cook
+        // or second reset comes between.
+        capturing = false;
+        Teardown();
     }
 
-    StopCapture();
     resetTiming.Wait(kResetWait);
 
     std::lock_guard<std::mutex> lock(captureLock);

@@ -1,67 +1,130 @@
 #include "FrameObserver.h"
 
+#include <utility>
+
 #include "PixelCopy.h"
 
 namespace kestrik {
 
 using AVT::VmbAPI::FramePtr;
 
-FrameObserver::FrameObserver(const AVT::VmbAPI::CameraPtr& camera)
+namespace {
+
+// How far back a frame ID may lie behind the last kept one and still count
+// as older. Overlapping notifications are a few frames apart at most; an ID
+// far behind is a counter that wrapped (GigE block IDs are 16 bits), and
+// that frame is new.
+constexpr VmbUint64_t kReorderWindow = 256;
+
+bool OlderThan(VmbUint64_t id, VmbUint64_t lastKept)
+{
+    return id <= lastKept && lastKept - id <= kReorderWindow;
+}
+
+} // namespace
+
+FrameObserver::FrameObserver(
+    const AVT::VmbAPI::CameraPtr& camera, std::shared_ptr<FrameCounts> frameCounts)
     : IFrameObserver(camera)
+    , counts(std::move(frameCounts))
 { }
 
 FrameObserver::~FrameObserver() = default;
 
-void FrameObserver::FrameReceived(const FramePtr pFrame)
+void FrameObserver::GiveBack(const FramePtr& frame) noexcept
 {
-    VmbFrameStatusType status = VmbFrameStatusInvalid;
-    const VmbErrorType statusResult = pFrame->GetReceiveStatus(status);
-
-    bool accepted = false;
-    if (!framePending.load(std::memory_order_acquire) && statusResult == VmbErrorSuccess
-        && status == VmbFrameStatusComplete) {
-        pFrame->GetImageSize(imageSize);
-        VmbUchar_t* image = nullptr;
-        accepted = pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
-    }
-
-    if (accepted) {
-        framePending.store(true, std::memory_order_release);
-        std::lock_guard<std::mutex> lock(framesLock);
-        frames.push_back(pFrame);
-    } else {
-        SP_ACCESS(m_pCamera)->QueueFrame(pFrame);
+    counts->dropped.fetch_add(1, std::memory_order_relaxed);
+    try {
+        SP_ACCESS(m_pCamera)->QueueFrame(frame);
+    } catch (...) {
+        // The frame stays out of circulation; the acquisition goes on with
+        // the others.
     }
 }
 
-void FrameObserver::DeliverFrame(void* destination, int32_t pixelType)
+void FrameObserver::FrameReceived(const FramePtr pFrame)
+{
+    try {
+        if (framePending.load(std::memory_order_acquire)) {
+            GiveBack(pFrame);
+            return;
+        }
+        VmbFrameStatusType status = VmbFrameStatusInvalid;
+        Held candidate;
+        VmbUint32_t imageSize = 0;
+        VmbUint64_t id = 0;
+        VmbUchar_t* image = nullptr;
+        const bool readable = pFrame->GetReceiveStatus(status) == VmbErrorSuccess
+            && status == VmbFrameStatusComplete && pFrame->GetImageSize(imageSize) == VmbErrorSuccess
+            && pFrame->GetWidth(candidate.width) == VmbErrorSuccess
+            && pFrame->GetHeight(candidate.height) == VmbErrorSuccess
+            && pFrame->GetPixelFormat(candidate.format) == VmbErrorSuccess
+            && pFrame->GetFrameID(id) == VmbErrorSuccess
+            && pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
+        const uint64_t bytes = uint64_t{candidate.width} * candidate.height
+            * CameraBytesPerPixel(candidate.format);
+        if (!readable || bytes == 0 || bytes > imageSize) {
+            GiveBack(pFrame);
+            return;
+        }
+        candidate.image = image;
+        {
+            std::lock_guard<std::mutex> lock(framesLock);
+            const bool keep = !released && SP_ISNULL(held.frame)
+                && !(keptAny && OlderThan(id, lastKeptId));
+            if (keep) {
+                held = candidate;
+                held.frame = pFrame;
+                keptAny = true;
+                lastKeptId = id;
+                framePending.store(true, std::memory_order_release);
+                return;
+            }
+        }
+        GiveBack(pFrame);
+    } catch (...) {
+        GiveBack(pFrame);
+    }
+}
+
+bool FrameObserver::DeliverFrame(const HostImage& destination)
 {
     if (!framePending.load(std::memory_order_acquire)) {
-        return;
+        return false;
     }
-    FramePtr frame;
+    Held frame;
     {
         std::lock_guard<std::mutex> lock(framesLock);
-        if (frames.empty()) {
-            return; // marked pending, not yet appended: the next cook takes it
-        }
-        frame = frames.front();
-        frames.pop_front();
+        std::swap(frame, held);
     }
-
-    VmbUchar_t* image = nullptr;
-    if (frame->GetImage(image) == VmbErrorSuccess && image != nullptr) {
-        // Stand-in until frames report their own geometry: a 1280-wide image.
-        const VmbPixelFormatType format
-            = pixelType == kPixelTypeR8 ? VmbPixelFormatMono8 : VmbPixelFormatRgb8;
-        const auto rows = static_cast<uint32_t>(
-            imageSize / (kOutputWidth * CameraBytesPerPixel(format)));
-        CopyToHost(CameraImage{image, static_cast<uint32_t>(kOutputWidth), rows, format},
-            HostImage{static_cast<uint8_t*>(destination), static_cast<uint32_t>(kOutputWidth),
-                static_cast<uint32_t>(kOutputHeight), pixelType});
+    if (SP_ISNULL(frame.frame)) {
+        return false;
     }
-    SP_ACCESS(m_pCamera)->QueueFrame(frame);
+    const bool shown = Matches(frame.format, destination.pixelType);
+    if (shown) {
+        CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
+        counts->delivered.fetch_add(1, std::memory_order_relaxed);
+        SP_ACCESS(m_pCamera)->QueueFrame(frame.frame);
+    } else {
+        // The camera's format changed after this cook's pixel type was
+        // announced: the frame is not shown.
+        GiveBack(frame.frame);
+    }
+    SP_RESET(frame.frame);
     framePending.store(false, std::memory_order_release);
+    return shown;
+}
+
+void FrameObserver::ReleaseFrames()
+{
+    Held frame;
+    {
+        std::lock_guard<std::mutex> lock(framesLock);
+        released = true;
+        std::swap(frame, held);
+    }
+    // Dropped outside the lock: the frame may hold the last reference to
+    // this observer's camera.
 }
 
 } // namespace kestrik

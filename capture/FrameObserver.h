@@ -1,52 +1,84 @@
 // The receiver of a camera's frames: it holds at most one completely received
 // frame for the host's cook and gives every other frame straight back.
 //
-// Ownership: created by StartCapture and owned from then on by the camera
-// API's pointers; the operator keeps a plain reference only while capture
-// runs. The frames it holds belong to the camera API and are borrowed until
-// DeliverFrame gives them back (or the observer is destroyed).
+// Ownership: created by StartCapture and shared between the operator (while
+// its capture runs) and the camera API, whose frames each hold their
+// observer. A held frame therefore keeps its observer alive: StopCapture
+// lets go of it with ReleaseFrames once the camera API has stopped calling.
+// The frames it holds belong to the camera API and are borrowed until
+// DeliverFrame gives them back.
 
 #ifndef KESTRIK_CAPTURE_FRAMEOBSERVER_H
 #define KESTRIK_CAPTURE_FRAMEOBSERVER_H
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
 
+#include "Images.h"
 #include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
+// Frames of an instance since its creation, over all its captures. Shared
+// with its observers, which may outlive it while the camera API holds them.
+struct FrameCounts {
+    std::atomic<uint64_t> delivered{0}; // written into a host buffer
+    std::atomic<uint64_t> dropped{0}; // given back unshown
+};
+
 class FrameObserver : virtual public AVT::VmbAPI::IFrameObserver {
 public:
-    // camera: the camera whose frames are given back.
-    explicit FrameObserver(const AVT::VmbAPI::CameraPtr& camera);
+    // camera: the camera whose frames are given back. counts: where this
+    // observer counts its frames.
+    FrameObserver(const AVT::VmbAPI::CameraPtr& camera, std::shared_ptr<FrameCounts> counts);
 
-    // Camera thread. Screens the frame: keeps it when no frame is pending,
-    // it was received completely and its image can be read; otherwise gives
-    // it back at once. Takes only framesLock, around one append.
+    // Camera thread; notifications may overlap. Keeps the frame when none is
+    // held, it was received completely, its reported size fits its image and
+    // its format can be shown, and it is not older than the frame last kept;
+    // otherwise gives it back at once. Allocates nothing, never waits for the
+    // host (framesLock is only ever held around a few assignments) and lets
+    // no exception out.
     void FrameReceived(const AVT::VmbAPI::FramePtr pFrame) override;
 
-    // Releases the held frames.
     ~FrameObserver() override;
 
-    // Host thread, under the operator's captureLock. Writes the pending frame,
-    // if any, into destination in the host layout of pixelType (see
-    // CopyToHost) and gives it back to the camera.
-    void DeliverFrame(void* destination, int32_t pixelType);
+    // Host thread, under the operator's captureLock. When a frame is held
+    // and its format matches destination's pixel type, writes it into
+    // destination (see CopyToHost); gives the held frame back either way.
+    // True when destination was written.
+    bool DeliverFrame(const HostImage& destination);
+
+    // Host thread, once the camera API has stopped calling: lets go of the
+    // held frame and refuses every later one, so that neither the frame nor
+    // this observer outlives the capture.
+    void ReleaseFrames();
 
 private:
-    // A frame is held for the cook. Set (release) by the camera thread after
-    // imageSize and frames are written; cleared (release) by the cook after
-    // the frame has been given back.
+    // What a notification read of its frame; its own until the frame is kept.
+    struct Held {
+        AVT::VmbAPI::FramePtr frame;
+        const uint8_t* image = nullptr;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        VmbPixelFormatType format = VmbPixelFormatMono8;
+    };
+
+    // Gives a frame back to the camera and counts it dropped.
+    void GiveBack(const AVT::VmbAPI::FramePtr& frame) noexcept;
+
+    // A frame is held for the cook. Set (release) by a notification after
+    // held is written, under framesLock; cleared (release) by the cook after
+    // the frame has been given back. Lets a notification refuse a frame
+    // without taking the lock.
     std::atomic<bool> framePending{false};
-    // Byte size of the held frame's image. Written only while framePending
-    // is false, read only while it is true.
-    VmbUint32_t imageSize = 0;
-    // The held frames (one at most). Guarded by framesLock.
-    std::deque<AVT::VmbAPI::FramePtr> frames;
     std::mutex framesLock;
+    Held held; // guarded by framesLock
+    bool released = false; // guarded by framesLock: ReleaseFrames ran
+    bool keptAny = false; // guarded by framesLock
+    VmbUint64_t lastKeptId = 0; // guarded by framesLock
+    const std::shared_ptr<FrameCounts> counts;
 };
 
 } // namespace kestrik

@@ -169,6 +169,25 @@ protected:
     ~OP_ParameterManager() = default;
 };
 
+// One channel of an operator's info channels, filled by the operator.
+class OP_InfoCHOPChan {
+public:
+    OP_String* name;
+    float value;
+
+    int32_t reserved[10];
+};
+
+// The entries of one row (or column) of an operator's info table, filled by
+// the operator: values holds as many host text objects as the table has
+// columns (or rows).
+class OP_InfoDATEntries {
+public:
+    OP_String** values;
+
+    int32_t reserved[10];
+};
+
 // Size of an operator's info table.
 class OP_InfoDATSize {
 public:

@@ -25,6 +25,9 @@ extern "C" {
 // Describes the operator. Touches no instance; the same values every call.
 KESTRIK_EXPORT void FillTOPPluginInfo(TOP_PluginInfo* info)
 {
+    if (info == nullptr) {
+        return;
+    }
     info->apiVersion = kInterfaceVersion;
     info->executeMode = TOP_ExecuteMode::CPUMemWriteOnly;
     info->customOPInfo.opType->setString("KESTRIK Cam");
@@ -40,13 +43,20 @@ KESTRIK_EXPORT void FillTOPPluginInfo(TOP_PluginInfo* info)
 KESTRIK_EXPORT TOP_CPlusPlusBase* CreateTOPInstance(
     const OP_NodeInfo* info, TOP_Context* /*context*/)
 {
-    return new Kestrik_TOP(info);
+    try {
+        return new Kestrik_TOP(info);
+    } catch (...) {
+        return nullptr; // out of memory: no instance
+    }
 }
 
 // Destroys an instance made by CreateTOPInstance; null is ignored.
 KESTRIK_EXPORT void DestroyTOPInstance(TOP_CPlusPlusBase* instance, TOP_Context* /*context*/)
 {
-    delete instance;
+    try {
+        delete instance;
+    } catch (...) {
+    }
 }
 
 } // extern "C"

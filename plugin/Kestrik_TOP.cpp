@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ApiUsers.h"
 #include "PixelCopy.h"
 #include "StatusLines.h"
 
@@ -17,6 +18,16 @@ namespace {
 constexpr int32_t kInfoChannels = 2;
 constexpr int32_t kInfoRows = 2;
 constexpr int32_t kInfoColumns = 2;
+
+// The pixel type the last general-information query on this thread
+// announced, and to which instance. The host sizes a cook's buffers by what
+// it was told in the same cook, which runs on one thread; another thread may
+// change the camera's format in between.
+struct Announcement {
+    const Kestrik_TOP* instance = nullptr;
+    int32_t pixelType = 0;
+};
+thread_local Announcement announcement;
 
 // A parameter with one component defaulted and the range 0 to 1 everywhere.
 OP_NumericParameter SwitchParameter(const char* name, const char* label, double defaultValue)
@@ -40,7 +51,7 @@ OP_NumericParameter SwitchParameter(const char* name, const char* label, double 
 Kestrik_TOP::Kestrik_TOP(const OP_NodeInfo* /*info*/, kestrik::ResetTiming& timing)
     : CaptureControl(timing)
 {
-    if (system.Startup() != VmbErrorSuccess) {
+    if (!kestrik::ApiUsers::Join(system)) {
         return;
     }
     status::Write(status::kVimbaStartup);
@@ -51,15 +62,23 @@ Kestrik_TOP::Kestrik_TOP(const OP_NodeInfo* /*info*/, kestrik::ResetTiming& timi
 Kestrik_TOP::~Kestrik_TOP()
 {
     StopCapture();
-    system.Shutdown();
+    if (apiStarted) {
+        kestrik::ApiUsers::Leave(system);
+    }
     status::Write(status::kVimbaShutdown);
 }
 
 void Kestrik_TOP::getGeneralInfo(
     TOP_GeneralInfo* ginfo, const OP_Inputs* /*inputs*/, void* /*reserved1*/)
 {
+    const int32_t type = pixelType;
     ginfo->cookEveryFrame = true;
-    ginfo->memPixelType = static_cast<OP_CPUMemPixelType>(pixelType);
+    ginfo->clearBuffers = false;
+    ginfo->mipmapAllTOPs = false;
+    ginfo->cookEveryFrameIfAsked = false;
+    ginfo->inputSizeIndex = 0;
+    ginfo->memPixelType = static_cast<OP_CPUMemPixelType>(type);
+    announcement = {this, type};
 }
 
 bool Kestrik_TOP::getOutputFormat(
@@ -74,25 +93,55 @@ bool Kestrik_TOP::getOutputFormat(
 void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs,
     TOP_Context* /*context*/, void* /*reserved1*/)
 {
-    std::unique_lock<std::mutex> lock(captureLock);
-    if (resetting) {
-        return;
-    }
-    const int32_t active = inputs->getParInt(kParActive, 0);
-    if (capturing) {
+    try {
+        std::unique_lock<std::mutex> lock(captureLock);
+        if (resetting) {
+            return;
+        }
+        const int32_t active = inputs->getParInt(kParActive, 0);
+        if (!capturing) {
+            if (active != 0) {
+                StartCapture();
+            }
+            return;
+        }
         if (active == 0) {
             lock.unlock();
             StopCapture();
             return;
         }
-        observer->DeliverFrame(output->cpuPixelData[0], pixelType);
-        output->newCPUPixelDataLocation = 0;
-    } else if (active != 0) {
-        StartCapture();
+        if (announcement.instance != this || output->cpuPixelData[0] == nullptr
+            || output->width <= 0 || output->height <= 0) {
+            return;
+        }
+        const kestrik::HostImage destination{static_cast<uint8_t*>(output->cpuPixelData[0]),
+            static_cast<uint32_t>(output->width), static_cast<uint32_t>(output->height),
+            announcement.pixelType};
+        if (SP_ACCESS(observer)->DeliverFrame(destination)) {
+            output->newCPUPixelDataLocation = 0;
+        }
+    } catch (...) {
+        // Nothing named: the host keeps the last picture.
     }
 }
 
 int32_t Kestrik_TOP::getNumInfoCHOPChans(void* /*reserved1*/) { return kInfoChannels; }
+
+void Kestrik_TOP::getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* /*reserved1*/)
+{
+    switch (index) {
+    case 0:
+        chan->name->setString("frames_delivered");
+        chan->value = static_cast<float>(frameCounts->delivered.load(std::memory_order_relaxed));
+        break;
+    case 1:
+        chan->name->setString("frames_dropped");
+        chan->value = static_cast<float>(frameCounts->dropped.load(std::memory_order_relaxed));
+        break;
+    default:
+        break;
+    }
+}
 
 bool Kestrik_TOP::getInfoDATSize(OP_InfoDATSize* infoSize, void* /*reserved1*/)
 {
@@ -100,6 +149,30 @@ bool Kestrik_TOP::getInfoDATSize(OP_InfoDATSize* infoSize, void* /*reserved1*/)
     infoSize->cols = kInfoColumns;
     infoSize->byColumn = false;
     return true;
+}
+
+void Kestrik_TOP::getInfoDATEntries(
+    int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* /*reserved1*/)
+{
+    if (nEntries < kInfoColumns) {
+        return;
+    }
+    try {
+        const kestrik::CaptureInfo info = Info();
+        switch (index) {
+        case 0:
+            entries->values[0]->setString("camera_id");
+            entries->values[1]->setString(info.cameraId.c_str());
+            break;
+        case 1:
+            entries->values[0]->setString("pixel_format");
+            entries->values[1]->setString(info.pixelFormat.c_str());
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+    }
 }
 
 void Kestrik_TOP::setupParameters(OP_ParameterManager* manager, void* /*reserved1*/)
@@ -113,6 +186,9 @@ void Kestrik_TOP::pulsePressed(const char* name, void* /*reserved1*/)
     if (name == nullptr || std::strcmp(name, kParReset) != 0) {
         return;
     }
-    status::Write(status::kResetPulsed);
-    ResetDevice();
+    try {
+        status::Write(status::kResetPulsed);
+        ResetDevice();
+    } catch (...) {
+    }
 }

@@ -1,9 +1,14 @@
-// The texture operator: the live picture of the first camera the camera API
-// lists, in the host's CPU buffer, with the parameters "Active" and "Reset".
+// The texture operator: the live picture of the first listed camera that no
+// other instance holds, in the host's CPU buffer, with the parameters
+// "Active" and "Reset".
 //
-// Lifetime: created by CreateTOPInstance and destroyed by DestroyTOPInstance,
-// both on the host's thread. Creation starts the camera API and capture;
-// destruction stops capture and shuts the API down.
+// Lifetime: created by CreateTOPInstance and destroyed by DestroyTOPInstance.
+// Creation joins the process's users of the camera API (the first starts it)
+// and starts capture; destruction stops capture and leaves (the last shuts
+// the API down).
+//
+// Thread context: the host calls every operation on threads of its own and
+// may call from more than one; no exception leaves an operation.
 
 #ifndef KESTRIK_PLUGIN_KESTRIK_TOP_H
 #define KESTRIK_PLUGIN_KESTRIK_TOP_H
@@ -22,17 +27,25 @@ public:
         const OP_NodeInfo* info, kestrik::ResetTiming& timing = kestrik::ResetTiming::System());
     ~Kestrik_TOP() override;
 
-    // Asks to be cooked every frame, with the announced pixel type.
+    // Asks to be cooked every frame, and announces the pixel type of this
+    // cook, which the cook on the same thread then writes.
     void getGeneralInfo(TOP_GeneralInfo* ginfo, const OP_Inputs* inputs, void* reserved1) override;
-    // 1280 x 1024, one colour buffer.
+    // Asks for 1280 x 1024, one colour buffer; the cook follows the size the
+    // host chose.
     bool getOutputFormat(
         TOP_OutputFormat* format, const OP_Inputs* inputs, void* reserved1) override;
-    // Turns "Active" into starting and stopping capture, and moves the held
-    // frame into the first CPU buffer.
+    // Turns "Active" into starting and stopping capture, and writes a new
+    // frame, when one is held, into the first CPU buffer and names it; names
+    // no buffer otherwise, so that the host keeps the last picture.
     void execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs, TOP_Context* context,
         void* reserved1) override;
+    // "frames_delivered" and "frames_dropped", since creation.
     int32_t getNumInfoCHOPChans(void* reserved1) override;
+    void getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* reserved1) override;
+    // Rows "camera_id" and "pixel_format", each a name and a value.
     bool getInfoDATSize(OP_InfoDATSize* infoSize, void* reserved1) override;
+    void getInfoDATEntries(
+        int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* reserved1) override;
     // Declares "Active" (toggle) and "Reset" (pulse).
     void setupParameters(OP_ParameterManager* manager, void* reserved1) override;
     // "Reset" runs the device reset; every other name is ignored.

@@ -1,0 +1,25 @@
+// Which cameras the instances of the process hold.
+//
+// The camera API gives every caller the same camera object for one device,
+// and opening or closing it acts for all of them. So a camera is held by at
+// most one instance: an instance claims a camera's ID before it opens it and
+// lets the claim go once it has closed it.
+//
+// Thread context: host threads; each call takes a lock of its own.
+
+#ifndef KESTRIK_CAPTURE_CAMERACLAIMS_H
+#define KESTRIK_CAPTURE_CAMERACLAIMS_H
+
+#include <string>
+
+namespace kestrik::CameraClaims {
+
+// Claims the camera with this ID; false when another instance holds it.
+bool Claim(const std::string& cameraId);
+
+// Lets a claim go; claims not held are ignored.
+void Release(const std::string& cameraId);
+
+} // namespace kestrik::CameraClaims
+
+#endif // KESTRIK_CAPTURE_CAMERACLAIMS_H
