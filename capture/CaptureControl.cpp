@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ApiUsers.h"
 #include "CameraClaims.h"
 #include "StatusLines.h"
 
@@ -15,10 +16,36 @@ using AVT::VmbAPI::IFrameObserverPtr;
 CaptureControl::CaptureControl(ResetTiming& timing)
     : system(AVT::VmbAPI::VimbaSystem::GetInstance())
     , frameCounts(std::make_shared<FrameCounts>())
+    , cameraList(new CameraListObserver())
     , resetTiming(timing)
 { }
 
 CaptureControl::~CaptureControl() = default;
+
+bool CaptureControl::JoinApi()
+{
+    apiStarted = ApiUsers::Join(system);
+    if (apiStarted) {
+        // Without the reports (a camera API that has none to give) a camera
+        // that leaves is noticed only by "Active" off and on.
+        cameraListRegistered = system.RegisterCameraListObserver(cameraList) == VmbErrorSuccess;
+    }
+    return apiStarted;
+}
+
+void CaptureControl::LeaveApi()
+{
+    if (!apiStarted) {
+        return;
+    }
+    if (cameraListRegistered) {
+        // Waits for a report in progress; none comes afterwards.
+        system.UnregisterCameraListObserver(cameraList);
+        cameraListRegistered = false;
+    }
+    ApiUsers::Leave(system);
+    apiStarted = false;
+}
 
 void CaptureControl::StartCapture()
 {
@@ -53,6 +80,9 @@ void CaptureControl::StartSteps()
         if (CameraClaims::Claim(id)) {
             cameraId = std::move(id);
             camera = listedCamera;
+            // Watched from before it is opened, so that no report of its
+            // leaving is missed.
+            SP_ACCESS(cameraList)->Watch(camera, cameraId);
             break;
         }
     }
@@ -67,6 +97,7 @@ void CaptureControl::StartSteps()
         SP_RESET(camera);
         CameraClaims::Release(cameraId);
         cameraId.clear();
+        SP_ACCESS(cameraList)->Watch(camera, cameraId);
         return;
     }
 
@@ -129,6 +160,10 @@ void CaptureControl::Teardown() noexcept
         SP_RESET(camera);
         CameraClaims::Release(cameraId);
         cameraId.clear();
+        try {
+            SP_ACCESS(cameraList)->Watch(camera, cameraId);
+        } catch (...) {
+        }
     }
     if (!SP_ISNULL(observer)) {
         // The camera API no longer calls it: its held frame, which holds the

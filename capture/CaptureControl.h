@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "CameraListObserver.h"
 #include "FrameObserver.h"
 #include "Images.h"
 #include "ResetTiming.h"
@@ -58,6 +59,17 @@ protected:
 
     CaptureControl(const CaptureControl&) = delete;
     CaptureControl& operator=(const CaptureControl&) = delete;
+
+    // Joins the process's users of the camera API (the first starts it) and
+    // has camera-list changes reported; sets apiStarted. False when the API
+    // cannot start.
+    bool JoinApi();
+    // Undoes JoinApi (the last user shuts the API down). Capture is stopped.
+    void LeaveApi();
+
+    // Whether the camera this instance holds was reported gone since the
+    // last call. Host thread.
+    bool CameraGone() { return cameraList->TakeGone(); }
 
     // Takes the first listed camera that no other instance of the process
     // holds, opens it, sets its pixel format and starts continuous
@@ -101,6 +113,10 @@ protected:
     AVT::VmbAPI::shared_ptr<FrameObserver> observer;
     // Frames of all this instance's captures.
     const std::shared_ptr<FrameCounts> frameCounts;
+    // Registered with the camera API between JoinApi and LeaveApi, when the
+    // API took it.
+    const AVT::VmbAPI::shared_ptr<CameraListObserver> cameraList;
+    bool cameraListRegistered = false;
 
 private:
     // ResetDevice's steps; may throw.

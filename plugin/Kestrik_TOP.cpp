@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "ApiUsers.h"
 #include "PixelCopy.h"
 #include "StatusLines.h"
 
@@ -51,19 +50,23 @@ OP_NumericParameter SwitchParameter(const char* name, const char* label, double 
 Kestrik_TOP::Kestrik_TOP(const OP_NodeInfo* /*info*/, kestrik::ResetTiming& timing)
     : CaptureControl(timing)
 {
-    if (!kestrik::ApiUsers::Join(system)) {
-        return;
+    try {
+        if (!JoinApi()) {
+            return;
+        }
+    } catch (...) {
+        return; // as a failed start-up: "No Vimba" at each start
     }
     status::Write(status::kVimbaStartup);
-    apiStarted = true;
     StartCapture();
 }
 
 Kestrik_TOP::~Kestrik_TOP()
 {
     StopCapture();
-    if (apiStarted) {
-        kestrik::ApiUsers::Leave(system);
+    try {
+        LeaveApi();
+    } catch (...) {
     }
     status::Write(status::kVimbaShutdown);
 }
@@ -105,7 +108,9 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
             }
             return;
         }
-        if (active == 0) {
+        // A camera reported gone is let go; while "Active" is on, the next
+        // cooks look for it again.
+        if (active == 0 || CameraGone()) {
             lock.unlock();
             StopCapture();
             return;

@@ -1,0 +1,40 @@
+#include "CameraListObserver.h"
+
+namespace kestrik {
+
+void CameraListObserver::CameraListChanged(
+    AVT::VmbAPI::CameraPtr pCam, AVT::VmbAPI::UpdateTriggerType reason)
+{
+    if (reason != AVT::VmbAPI::UpdateTriggerPluggedOut || SP_ISNULL(pCam)) {
+        return;
+    }
+    try {
+        // The object the instance holds, or by ID: the camera API may name a
+        // device by a new camera object.
+        std::string id;
+        const bool named = SP_ACCESS(pCam)->GetID(id) == VmbErrorSuccess;
+        std::lock_guard<std::mutex> lock(watchedLock);
+        if (watchedCamera != nullptr
+            && (SP_ACCESS(pCam) == watchedCamera || (named && id == watchedId))) {
+            gone.store(true, std::memory_order_release);
+        }
+    } catch (...) {
+        // Not noted: the camera's frames stop, and "Active" off and on
+        // brings it back.
+    }
+}
+
+void CameraListObserver::Watch(const AVT::VmbAPI::CameraPtr& camera, const std::string& cameraId)
+{
+    std::lock_guard<std::mutex> lock(watchedLock);
+    watchedCamera = SP_ACCESS(camera);
+    watchedId = cameraId;
+    gone.store(false, std::memory_order_relaxed);
+}
+
+bool CameraListObserver::TakeGone()
+{
+    return gone.load(std::memory_order_relaxed) && gone.exchange(false, std::memory_order_acquire);
+}
+
+} // namespace kestrik

@@ -1,0 +1,50 @@
+// The receiver of the camera API's camera-list changes for one instance: it
+// notes when the camera the instance holds is reported gone, so that the
+// instance's next cook stops its capture and starts looking again.
+//
+// Ownership: created with the instance and registered with the camera API,
+// which shares it until it is unregistered.
+//
+// Thread context: CameraListChanged runs on the camera API's discovery
+// thread, under the API's observer-list lock: it only compares the camera's
+// ID with the watched one and sets a flag, never calls back into the API's
+// list or capture. Watch and TakeGone run on the host's threads.
+
+#ifndef KESTRIK_CAPTURE_CAMERALISTOBSERVER_H
+#define KESTRIK_CAPTURE_CAMERALISTOBSERVER_H
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "VimbaCPP/Include/VimbaCPP.h"
+
+namespace kestrik {
+
+class CameraListObserver : public AVT::VmbAPI::ICameraListObserver {
+public:
+    CameraListObserver() = default;
+
+    // Discovery thread. A camera reported plugged out whose ID is the
+    // watched one marks it gone.
+    void CameraListChanged(
+        AVT::VmbAPI::CameraPtr pCam, AVT::VmbAPI::UpdateTriggerType reason) override;
+
+    // Host thread: watches this camera, known by its object and its ID,
+    // from now on (none: an empty pointer) and forgets an earlier report.
+    void Watch(const AVT::VmbAPI::CameraPtr& camera, const std::string& cameraId);
+
+    // Host thread: whether the watched camera was reported gone since the
+    // last call. One relaxed load while nothing was reported.
+    bool TakeGone();
+
+private:
+    std::mutex watchedLock;
+    const AVT::VmbAPI::Camera* watchedCamera = nullptr; // guarded by watchedLock; never dereferenced
+    std::string watchedId; // guarded by watchedLock
+    std::atomic<bool> gone{false};
+};
+
+} // namespace kestrik
+
+#endif // KESTRIK_CAPTURE_CAMERALISTOBSERVER_H
