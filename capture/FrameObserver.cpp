@@ -34,8 +34,20 @@ FrameObserver::~FrameObserver() = default;
 void FrameObserver::GiveBack(const FramePtr& frame) noexcept
 {
     counts->dropped.fetch_add(1, std::memory_order_relaxed);
+    Requeue(frame);
+}
+
+void FrameObserver::Requeue(const FramePtr& frame) noexcept
+{
     try {
-        SP_ACCESS(m_pCamera)->QueueFrame(frame);
+        AVT::VmbAPI::CameraPtr camera;
+        {
+            std::lock_guard<std::mutex> lock(framesLock);
+            camera = m_pCamera;
+        }
+        if (!SP_ISNULL(camera)) {
+            SP_ACCESS(camera)->QueueFrame(frame);
+        }
     } catch (...) {
         // The frame stays out of circulation; the acquisition goes on with
         // the others.
@@ -104,7 +116,7 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
     if (shown) {
         CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
         counts->delivered.fetch_add(1, std::memory_order_relaxed);
-        SP_ACCESS(m_pCamera)->QueueFrame(frame.frame);
+        Requeue(frame.frame);
     } else {
         // The camera's format changed after this cook's pixel type was
         // announced: the frame is not shown.
@@ -118,13 +130,19 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
 void FrameObserver::ReleaseFrames()
 {
     Held frame;
+    AVT::VmbAPI::CameraPtr camera;
     {
         std::lock_guard<std::mutex> lock(framesLock);
         released = true;
         std::swap(frame, held);
+        // The camera holds the frames it announced and they hold this
+        // observer: when the camera could not revoke them (a device that has
+        // gone), this link is the one left to break.
+        camera = m_pCamera;
+        SP_RESET(m_pCamera);
     }
-    // Dropped outside the lock: the frame may hold the last reference to
-    // this observer's camera.
+    // Dropped outside the lock: they may be the last references to the
+    // camera and its frames.
 }
 
 } // namespace kestrik

@@ -67,12 +67,16 @@ private:
 
     // Gives a frame back to the camera and counts it dropped.
     void GiveBack(const AVT::VmbAPI::FramePtr& frame) noexcept;
+    // Queues a frame again, unless the camera has been let go.
+    void Requeue(const AVT::VmbAPI::FramePtr& frame) noexcept;
 
     // A frame is held for the cook. Set (release) by a notification after
     // held is written, under framesLock; cleared (release) by the cook after
     // the frame has been given back. Lets a notification refuse a frame
     // without taking the lock.
     std::atomic<bool> framePending{false};
+    // Guards held and the fields below, and the base's camera pointer, which
+    // ReleaseFrames lets go.
     std::mutex framesLock;
     Held held; // guarded by framesLock
     bool released = false; // guarded by framesLock: ReleaseFrames ran
