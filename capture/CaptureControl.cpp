@@ -4,6 +4,7 @@
 
 #include "ApiUsers.h"
 #include "CameraClaims.h"
+#include "Exposure.h"
 #include "StatusLines.h"
 
 namespace kestrik {
@@ -69,22 +70,8 @@ void CaptureControl::StartSteps()
 
     CameraPtrVector cameras;
     const bool listed = system.GetCameras(cameras) == VmbErrorSuccess;
-    // The first listed camera that no other instance holds. A camera another
-    // instance holds is never opened here: opening or closing the shared
-    // camera object would act on that instance's capture.
-    for (const CameraPtr& listedCamera : cameras) {
-        std::string id;
-        if (SP_ISNULL(listedCamera) || SP_ACCESS(listedCamera)->GetID(id) != VmbErrorSuccess) {
-            continue;
-        }
-        if (CameraClaims::Claim(id)) {
-            cameraId = std::move(id);
-            camera = listedCamera;
-            // Watched from before it is opened, so that no report of its
-            // leaving is missed.
-            SP_ACCESS(cameraList)->Watch(camera, cameraId);
-            break;
-        }
+    if (listed) {
+        TakeCamera(cameras);
     }
     if (!listed || SP_ISNULL(camera)) {
         status::Write(status::kCannotFindCameras);
@@ -102,6 +89,7 @@ void CaptureControl::StartSteps()
     }
 
     const char* const format = SetPixelFormat();
+    SetExposure();
 
     observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
     const IFrameObserverPtr observerPtr(observer);
@@ -115,7 +103,67 @@ void CaptureControl::StartSteps()
 
     capturing = true;
     resetting = false;
-    SetInfo(cameraId, format);
+    CaptureInfo shown = Info();
+    shown.cameraId = cameraId;
+    shown.pixelFormat = format;
+    SP_ACCESS(camera)->GetSerialNumber(shown.serialNumber);
+    SetInfo(std::move(shown));
+}
+
+void CaptureControl::TakeCamera(const CameraPtrVector& cameras)
+{
+    // A camera another instance holds is never opened here: opening or
+    // closing the shared camera object would act on that instance's capture.
+    for (const CameraPtr& listed : cameras) {
+        std::string id;
+        if (SP_ISNULL(listed) || SP_ACCESS(listed)->GetID(id) != VmbErrorSuccess) {
+            continue;
+        }
+        if (!settings.camera.empty() && id != settings.camera) {
+            std::string serial;
+            if (SP_ACCESS(listed)->GetSerialNumber(serial) != VmbErrorSuccess
+                || serial != settings.camera) {
+                continue;
+            }
+        }
+        if (CameraClaims::Claim(id)) {
+            cameraId = std::move(id);
+            camera = listed;
+            // Watched from before it is opened, so that no report of its
+            // leaving is missed.
+            SP_ACCESS(cameraList)->Watch(camera, cameraId);
+            return;
+        }
+        if (!settings.camera.empty()) {
+            return; // the named camera is held by another instance
+        }
+    }
+}
+
+void CaptureControl::SetExposure()
+{
+    WriteExposure(*SP_ACCESS(camera), settings);
+    const ExposureReadback readback = ReadExposure(*SP_ACCESS(camera));
+    CaptureInfo shown = Info();
+    shown.exposureTime = readback.exposureTime;
+    shown.gain = readback.gain;
+    SetInfo(std::move(shown));
+}
+
+void CaptureControl::Follow(const CaptureSettings& wanted)
+{
+    const CaptureSettings previous = settings;
+    settings = wanted;
+    if (!capturing) {
+        return; // the next start takes them
+    }
+    if (wanted.NeedsRestart(previous)) {
+        capturing = false;
+        Teardown();
+    } else if (wanted.ExposureDiffers(previous)) {
+        // A write the camera refuses is tried again at the next start only.
+        SetExposure();
+    }
 }
 
 const char* CaptureControl::SetPixelFormat()
@@ -125,13 +173,39 @@ const char* CaptureControl::SetPixelFormat()
         || SP_ISNULL(format)) {
         return ""; // the camera keeps the format it has
     }
-    for (const char* colour : {kPixelFormatRgb, kPixelFormatRgbPfnc}) {
-        if (SP_ACCESS(format)->SetValue(colour) == VmbErrorSuccess) {
+    const auto set = [&](const char* name) {
+        return SP_ACCESS(format)->SetValue(name) == VmbErrorSuccess;
+    };
+    const auto setBayer = [&]() -> const char* {
+        for (const char* bayer : kPixelFormatsBayer) {
+            if (set(bayer)) {
+                status::Write(status::kSetPixelFormat, bayer);
+                return bayer;
+            }
+        }
+        return nullptr;
+    };
+    if (settings.format == FormatChoice::Bayer) {
+        if (const char* bayer = setBayer()) {
             pixelType = kPixelTypeRGBA8;
-            return colour;
+            return bayer;
         }
     }
-    SP_ACCESS(format)->SetValue(kPixelFormatMono);
+    if (settings.format != FormatChoice::Mono) {
+        for (const char* colour : {kPixelFormatRgb, kPixelFormatRgbPfnc}) {
+            if (set(colour)) {
+                pixelType = kPixelTypeRGBA8;
+                return colour;
+            }
+        }
+        if (settings.format == FormatChoice::Auto) {
+            if (const char* bayer = setBayer()) {
+                pixelType = kPixelTypeRGBA8;
+                return bayer;
+            }
+        }
+    }
+    set(kPixelFormatMono);
     pixelType = kPixelTypeR8;
     status::Write(status::kSetPixelFormatMono8);
     return kPixelFormatMono;
@@ -172,16 +246,15 @@ void CaptureControl::Teardown() noexcept
         SP_RESET(observer);
     }
     try {
-        SetInfo(std::string(), std::string());
+        SetInfo(CaptureInfo());
     } catch (...) {
     }
 }
 
-void CaptureControl::SetInfo(std::string id, std::string pixelFormat)
+void CaptureControl::SetInfo(CaptureInfo captureInfo)
 {
     std::lock_guard<std::mutex> lock(infoLock);
-    shownInfo.cameraId = std::move(id);
-    shownInfo.pixelFormat = std::move(pixelFormat);
+    shownInfo = std::move(captureInfo);
 }
 
 CaptureInfo CaptureControl::Info() const

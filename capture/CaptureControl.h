@@ -21,6 +21,7 @@
 #include <string>
 
 #include "CameraListObserver.h"
+#include "CaptureSettings.h"
 #include "FrameObserver.h"
 #include "Images.h"
 #include "ResetTiming.h"
@@ -45,11 +46,16 @@ inline constexpr char kFeatureDeviceReset[] = "DeviceReset";
 inline constexpr char kPixelFormatRgb[] = "RGB8Packed";
 inline constexpr char kPixelFormatRgbPfnc[] = "RGB8";
 inline constexpr char kPixelFormatMono[] = "Mono8";
+// 8-bit Bayer formats, in the order they are asked for.
+inline constexpr const char* kPixelFormatsBayer[] = {"BayerRG8", "BayerGR8", "BayerGB8", "BayerBG8"};
 
 // What the info queries show of the capture.
 struct CaptureInfo {
     std::string cameraId; // empty while no camera is held
     std::string pixelFormat; // the format the running capture set; empty while none
+    std::string serialNumber;
+    std::string exposureTime; // read back after a write; empty without the feature
+    std::string gain;
 };
 
 class CaptureControl {
@@ -71,8 +77,9 @@ protected:
     // last call. Host thread.
     bool CameraGone() { return cameraList->TakeGone(); }
 
-    // Takes the first listed camera that no other instance of the process
-    // holds, opens it, sets its pixel format and starts continuous
+    // Takes the camera the settings name (by default the first listed camera
+    // that no other instance of the process holds), opens it, sets its pixel
+    // format, exposure and gain as the settings ask and starts continuous
     // acquisition into a new FrameObserver. Does nothing while capture runs.
     // On any failure (an exception included) capture stays stopped with no
     // camera and no observer held, and the next call starts over from
@@ -91,6 +98,12 @@ protected:
     // whole reset. Takes captureLock for its command phase and for the
     // restart; cooks that come in between return at once.
     void ResetDevice();
+
+    // Follows changed settings: a new camera or pixel format stops a running
+    // capture, to start again on a following cook; a new exposure or gain is
+    // written to the running capture's camera at once. The caller holds
+    // captureLock.
+    void Follow(const CaptureSettings& wanted);
 
     // What the info queries show; any thread.
     CaptureInfo Info() const;
@@ -111,6 +124,8 @@ protected:
     // The observer of the running capture, shared with the camera API; none
     // while capture is stopped. Guarded by captureLock.
     AVT::VmbAPI::shared_ptr<FrameObserver> observer;
+    // What the node asks of its camera. Guarded by captureLock.
+    CaptureSettings settings;
     // Frames of all this instance's captures.
     const std::shared_ptr<FrameCounts> frameCounts;
     // Registered with the camera API between JoinApi and LeaveApi, when the
@@ -123,15 +138,21 @@ private:
     void ResetSteps();
     // StartCapture's steps; may throw, leaving what it took for Teardown.
     void StartSteps();
-    // Sets the pixel format: "RGB8Packed", else "RGB8", else "Mono8", and
-    // the pixel type that goes with it. Returns the name set; empty when the
-    // camera has no "PixelFormat" feature.
+    // Takes the listed camera the settings name, if no other instance holds
+    // it, and watches it.
+    void TakeCamera(const AVT::VmbAPI::CameraPtrVector& cameras);
+    // Sets the pixel format the settings ask for, and the pixel type that
+    // goes with it. Returns the name set; empty when the camera has no
+    // "PixelFormat" feature.
     const char* SetPixelFormat();
+    // Writes the exposure and gain the settings ask for and shows what the
+    // camera reads back.
+    void SetExposure();
     // Stops and closes the held camera, if any, lets go of it, of its claim
     // and of the observer. The caller holds captureLock. Lets no exception
     // out.
     void Teardown() noexcept;
-    void SetInfo(std::string cameraId, std::string pixelFormat);
+    void SetInfo(CaptureInfo captureInfo);
 
     std::string cameraId; // of camera, whose claim this instance holds; guarded by captureLock
     ResetTiming& resetTiming; // borrowed; outlives the instance

@@ -15,6 +15,7 @@ inline constexpr char kNoVimba[] = "No Vimba";
 inline constexpr char kCannotFindCameras[] = "Cannot find cameras!";
 inline constexpr char kCameraFound[] = "Camera Found";
 inline constexpr char kSetPixelFormatMono8[] = "Set pixel format Mono8";
+inline constexpr char kSetPixelFormat[] = "Set pixel format "; // followed by a Bayer format's name
 inline constexpr char kEndCapture[] = "End capture";
 inline constexpr char kClosedCamera[] = "Closed Camera";
 inline constexpr char kResetPulsed[] = "Reset pulsed";
@@ -27,6 +28,8 @@ inline constexpr char kResetTimedOut[] = "Reset timed out";
 void Write(const char* line);
 // Writes a status line that ends in a signed decimal number.
 void Write(const char* prefix, int number);
+// Writes a status line that ends in a name.
+void Write(const char* prefix, const char* name);
 
 } // namespace kestrik::status
 

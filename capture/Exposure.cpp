@@ -1,0 +1,122 @@
+#include "Exposure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace kestrik {
+
+using AVT::VmbAPI::FeaturePtr;
+
+namespace {
+
+inline constexpr char kAutoOff[] = "Off";
+inline constexpr char kAutoContinuous[] = "Continuous";
+
+bool Find(AVT::VmbAPI::Camera& camera, const char* name, FeaturePtr& feature)
+{
+    return camera.GetFeatureByName(name, feature) == VmbErrorSuccess && !SP_ISNULL(feature);
+}
+
+// The exposure feature under either of its names.
+bool FindExposure(AVT::VmbAPI::Camera& camera, FeaturePtr& feature)
+{
+    return Find(camera, kFeatureExposureTime, feature)
+        || Find(camera, kFeatureExposureTimeAbs, feature);
+}
+
+// Sets an auto mode where the camera has it. False only when it has it and
+// refuses.
+bool SetAuto(AVT::VmbAPI::Camera& camera, const char* name, const char* mode)
+{
+    FeaturePtr feature;
+    return !Find(camera, name, feature) || SP_ACCESS(feature)->SetValue(mode) == VmbErrorSuccess;
+}
+
+// Sets a float feature to the nearest value it can take. False when the
+// camera has it and refuses.
+bool SetClamped(const FeaturePtr& feature, double wish)
+{
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double value = wish;
+    if (SP_ACCESS(feature)->GetRange(minimum, maximum) == VmbErrorSuccess) {
+        double increment = 0.0;
+        if (SP_ACCESS(feature)->GetIncrement(increment) != VmbErrorSuccess) {
+            increment = 0.0;
+        }
+        value = Clamp(wish, minimum, maximum, increment);
+    }
+    return SP_ACCESS(feature)->SetValue(value) == VmbErrorSuccess;
+}
+
+std::string Read(const FeaturePtr& feature)
+{
+    double value = 0.0;
+    if (SP_ACCESS(feature)->GetValue(value) != VmbErrorSuccess) {
+        return std::string();
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+} // namespace
+
+double Clamp(double wish, double minimum, double maximum, double increment)
+{
+    if (!(minimum <= maximum)) {
+        return wish; // no usable range: the camera judges
+    }
+    double value = std::min(std::max(wish, minimum), maximum);
+    if (increment > 0.0) {
+        value = minimum + std::round((value - minimum) / increment) * increment;
+        if (value > maximum) {
+            value -= increment;
+        }
+        value = std::max(value, minimum);
+    }
+    return value;
+}
+
+bool WriteExposure(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+{
+    switch (settings.exposureMode) {
+    case ExposureMode::Camera:
+        return true;
+    case ExposureMode::Auto: {
+        const bool exposure = SetAuto(camera, kFeatureExposureAuto, kAutoContinuous);
+        const bool gain = SetAuto(camera, kFeatureGainAuto, kAutoContinuous);
+        return exposure && gain;
+    }
+    case ExposureMode::Manual:
+        break;
+    }
+    // The auto modes first: while one is on, its value is typically not
+    // writable.
+    bool taken = SetAuto(camera, kFeatureExposureAuto, kAutoOff);
+    taken = SetAuto(camera, kFeatureGainAuto, kAutoOff) && taken;
+    FeaturePtr feature;
+    if (FindExposure(camera, feature)) {
+        taken = SetClamped(feature, settings.exposureTime) && taken;
+    }
+    if (Find(camera, kFeatureGain, feature)) {
+        taken = SetClamped(feature, settings.gain) && taken;
+    }
+    return taken;
+}
+
+ExposureReadback ReadExposure(AVT::VmbAPI::Camera& camera)
+{
+    ExposureReadback readback;
+    FeaturePtr feature;
+    if (FindExposure(camera, feature)) {
+        readback.exposureTime = Read(feature);
+    }
+    if (Find(camera, kFeatureGain, feature)) {
+        readback.gain = Read(feature);
+    }
+    return readback;
+}
+
+} // namespace kestrik
