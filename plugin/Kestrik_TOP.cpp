@@ -15,7 +15,7 @@ static_assert(kestrik::kPixelTypeR8 == static_cast<int32_t>(OP_CPUMemPixelType::
 namespace {
 
 constexpr int32_t kInfoChannels = 2;
-constexpr int32_t kInfoRows = 2;
+constexpr int32_t kInfoRows = 5;
 constexpr int32_t kInfoColumns = 2;
 
 // The pixel type the last general-information query on this thread
@@ -43,6 +43,32 @@ OP_NumericParameter SwitchParameter(const char* name, const char* label, double 
         parameter.clampMaxes[i] = false;
     }
     return parameter;
+}
+
+// Menu items: names (what the string getter gives), labels (what the user
+// sees), in the order of the settings' enumerations.
+// The host's appendMenu takes non-const arrays of constant strings.
+const char* kFormatItems[] = {"Auto", "Bayer", "Mono"};
+const char* kExposureItems[] = {"Camera", "Manual", "Auto"};
+
+OP_NumericParameter FloatParameter(const char* name, const char* label, double defaultValue,
+    double minimum, double maximum, double sliderMaximum)
+{
+    OP_NumericParameter parameter(name);
+    parameter.label = label;
+    parameter.defaultValues[0] = defaultValue;
+    parameter.minValues[0] = minimum;
+    parameter.maxValues[0] = maximum;
+    parameter.minSliders[0] = minimum;
+    parameter.maxSliders[0] = sliderMaximum;
+    parameter.clampMins[0] = true;
+    parameter.clampMaxes[0] = true;
+    return parameter;
+}
+
+template <class Enum, std::size_t N> Enum MenuChoice(int32_t index, const char* (&)[N])
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? static_cast<Enum>(index) : Enum{};
 }
 
 } // namespace
@@ -102,6 +128,7 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
             return;
         }
         const int32_t active = inputs->getParInt(kParActive, 0);
+        ReadSettings(inputs);
         if (!capturing) {
             if (active != 0) {
                 StartCapture();
@@ -128,6 +155,30 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
     } catch (...) {
         // Nothing named: the host keeps the last picture.
     }
+}
+
+void Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
+{
+    const char* name = inputs->getParString(kParCamera);
+    const char* const cameraName = name != nullptr ? name : "";
+    const auto format
+        = MenuChoice<kestrik::FormatChoice>(inputs->getParInt(kParFormat, 0), kFormatItems);
+    const auto exposureMode = MenuChoice<kestrik::ExposureMode>(
+        inputs->getParInt(kParExposuremode, 0), kExposureItems);
+    const double exposureTime = inputs->getParDouble(kParExposuretime, 0);
+    const double gain = inputs->getParDouble(kParGain, 0);
+    if (settings.camera == cameraName && settings.format == format
+        && settings.exposureMode == exposureMode && settings.exposureTime == exposureTime
+        && settings.gain == gain) {
+        return;
+    }
+    kestrik::CaptureSettings wanted;
+    wanted.camera = cameraName;
+    wanted.format = format;
+    wanted.exposureMode = exposureMode;
+    wanted.exposureTime = exposureTime;
+    wanted.gain = gain;
+    Follow(wanted);
 }
 
 int32_t Kestrik_TOP::getNumInfoCHOPChans(void* /*reserved1*/) { return kInfoChannels; }
@@ -173,6 +224,18 @@ void Kestrik_TOP::getInfoDATEntries(
             entries->values[0]->setString("pixel_format");
             entries->values[1]->setString(info.pixelFormat.c_str());
             break;
+        case 2:
+            entries->values[0]->setString("serial_number");
+            entries->values[1]->setString(info.serialNumber.c_str());
+            break;
+        case 3:
+            entries->values[0]->setString("exposure_time");
+            entries->values[1]->setString(info.exposureTime.c_str());
+            break;
+        case 4:
+            entries->values[0]->setString("gain");
+            entries->values[1]->setString(info.gain.c_str());
+            break;
         default:
             break;
         }
@@ -184,6 +247,26 @@ void Kestrik_TOP::setupParameters(OP_ParameterManager* manager, void* /*reserved
 {
     manager->appendToggle(SwitchParameter(kParActive, "Active", 1.0));
     manager->appendPulse(SwitchParameter(kParReset, "Reset device", 0.0));
+
+    const kestrik::CaptureSettings defaults;
+    OP_StringParameter cameraName(kParCamera);
+    cameraName.label = "Camera";
+    cameraName.defaultValue = "";
+    manager->appendString(cameraName);
+
+    OP_StringParameter format(kParFormat);
+    format.label = "Pixel Format";
+    format.defaultValue = kFormatItems[static_cast<int>(defaults.format)];
+    manager->appendMenu(format, 3, kFormatItems, kFormatItems);
+
+    OP_StringParameter exposure(kParExposuremode);
+    exposure.label = "Exposure";
+    exposure.defaultValue = kExposureItems[static_cast<int>(defaults.exposureMode)];
+    manager->appendMenu(exposure, 3, kExposureItems, kExposureItems);
+
+    manager->appendFloat(FloatParameter(
+        kParExposuretime, "Exposure Time (\xC2\xB5s)", defaults.exposureTime, 1.0, 1e7, 100000.0));
+    manager->appendFloat(FloatParameter(kParGain, "Gain (dB)", defaults.gain, 0.0, 48.0, 24.0));
 }
 
 void Kestrik_TOP::pulsePressed(const char* name, void* /*reserved1*/)

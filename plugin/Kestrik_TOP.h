@@ -19,6 +19,11 @@
 
 inline constexpr char kParActive[] = "Active";
 inline constexpr char kParReset[] = "Reset";
+inline constexpr char kParCamera[] = "Camera";
+inline constexpr char kParFormat[] = "Format";
+inline constexpr char kParExposuremode[] = "Exposuremode";
+inline constexpr char kParExposuretime[] = "Exposuretime";
+inline constexpr char kParGain[] = "Gain";
 
 class Kestrik_TOP : public TOP_CPlusPlusBase, protected kestrik::CaptureControl {
 public:
@@ -46,10 +51,16 @@ public:
     bool getInfoDATSize(OP_InfoDATSize* infoSize, void* reserved1) override;
     void getInfoDATEntries(
         int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* reserved1) override;
-    // Declares "Active" (toggle) and "Reset" (pulse).
+    // Declares "Active" (toggle), "Reset" (pulse), "Camera" (string),
+    // "Format" and "Exposuremode" (menus), "Exposuretime" and "Gain" (floats).
     void setupParameters(OP_ParameterManager* manager, void* reserved1) override;
     // "Reset" runs the device reset; every other name is ignored.
     void pulsePressed(const char* name, void* reserved1) override;
+
+private:
+    // Reads the camera settings the parameters ask for and follows them when
+    // they changed. Allocates only when they changed. Under captureLock.
+    void ReadSettings(const OP_Inputs* inputs);
 };
 
 #endif // KESTRIK_PLUGIN_KESTRIK_TOP_H
