@@ -84,7 +84,40 @@ VmbErrorType VimbaSystem::GetCameras(CameraPtrVector& cameras)
     return VmbErrorSuccess;
 }
 
+VmbErrorType VimbaSystem::RegisterCameraListObserver(const ICameraListObserverPtr& /*pObserver*/)
+{
+    return VmbErrorSuccess;
+}
+
+VmbErrorType VimbaSystem::UnregisterCameraListObserver(const ICameraListObserverPtr& /*pObserver*/)
+{
+    return VmbErrorSuccess;
+}
+
 // ---- Camera ---------------------------------------------------------------
+
+VmbErrorType Camera::GetID(std::string& cameraID) const
+{
+    cameraID = m_pImpl->spec.id;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Camera::GetSerialNumber(std::string& serialNumber) const
+{
+    serialNumber = m_pImpl->spec.id;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Camera::StopContinuousImageAcquisition()
+{
+    State& s = *m_pImpl->state;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.log("StopContinuousImageAcquisition" + argList(m_pImpl->spec.id));
+    s.endCapture(*m_pImpl, lock);
+    State::Released released = s.revokeAll(*m_pImpl);
+    lock.unlock();
+    return VmbErrorSuccess;
+}
 
 Camera::Camera(Impl* pImpl)
     : m_pImpl(pImpl)
@@ -378,6 +411,39 @@ VmbErrorType Frame::GetReceiveStatus(VmbFrameStatusType& status) const
     status = m_pImpl->fault.status;
     return VmbErrorSuccess;
 }
+
+VmbErrorType Frame::GetPixelFormat(VmbPixelFormatType& pixelFormat) const
+{
+    pixelFormat = m_pImpl->format;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetWidth(VmbUint32_t& width) const
+{
+    width = m_pImpl->width;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetHeight(VmbUint32_t& height) const
+{
+    height = m_pImpl->height;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetFrameID(VmbUint64_t& frameID) const
+{
+    frameID = m_pImpl->frameNumber;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Feature::GetValue(double& /*value*/) const { return VmbErrorWrongType; }
+VmbErrorType Feature::SetValue(double /*value*/) { return VmbErrorWrongType; }
+VmbErrorType Feature::GetRange(double& /*minimum*/, double& /*maximum*/) const
+{
+    return VmbErrorWrongType;
+}
+VmbErrorType Feature::GetIncrement(double& /*increment*/) const { return VmbErrorWrongType; }
+VmbErrorType Feature::GetValue(std::string& /*value*/) const { return VmbErrorWrongType; }
 
 // ---- IFrameObserver -------------------------------------------------------
 

@@ -156,6 +156,9 @@ void runAcquisition(State* s, Camera::Impl* c, uint64_t acquisition)
         f.frameNumber = number;
         f.fault = fault;
         f.imageSize = static_cast<VmbUint32_t>(std::size_t{width} * height * bytesPerPixel(format));
+        f.width = width;
+        f.height = height;
+        f.format = format == PixelFormat::Mono8 ? VmbPixelFormatMono8 : VmbPixelFormatRgb8;
         f.buffer.resize(f.imageSize);
         Runtime::renderFrame(number, width, height, format, f.buffer.data());
 

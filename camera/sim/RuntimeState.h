@@ -43,6 +43,9 @@ struct AVT::VmbAPI::Frame::Impl {
     // not yet handed over; read by whoever holds the frame afterwards.
     std::vector<VmbUchar_t> buffer;
     VmbUint32_t imageSize = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    VmbPixelFormatType format = VmbPixelFormatRgb8;
     uint64_t frameNumber = 0;
     kestrik::sim::FrameFault fault;
 };
