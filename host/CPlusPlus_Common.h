@@ -60,12 +60,23 @@ static_assert(offsetof(OP_CustomOPInfo, authorName) == 32, "layout of OP_CustomO
 static_assert(offsetof(OP_CustomOPInfo, authorEmail) == 40, "layout of OP_CustomOPInfo");
 static_assert(sizeof(OP_CustomOPInfo) == 536, "size of OP_CustomOPInfo");
 
-// Pixel layouts of an operator's CPU memory output.
+// Pixel layouts of an operator's CPU memory output. Fixed types are
+// unsigned normalised integers, Float types IEEE floats, of 8, 16 or 32 bits a
+// channel.
 enum class OP_CPUMemPixelType : int32_t {
-    BGRA8Fixed = 0, // four bytes a pixel: B, G, R, A
+    BGRA8Fixed = 0, // four bytes a pixel: B, G, R, A; the host's preferred order
     RGBA8Fixed = 1, // four bytes a pixel: R, G, B, A
     RGBA32Float = 2, // four floats a pixel
     R8Fixed = 3, // one byte a pixel
+    RG8Fixed = 4,
+    R32Float = 5,
+    RG32Float = 6,
+    R16Fixed = 100,
+    RG16Fixed = 101,
+    RGBA16Fixed = 102,
+    R16Float = 200,
+    RG16Float = 201,
+    RGBA16Float = 202,
 };
 
 // Result of declaring a parameter.
@@ -123,10 +134,39 @@ static_assert(offsetof(OP_NumericParameter, minSliders) == 128, "layout of OP_Nu
 static_assert(offsetof(OP_NumericParameter, maxSliders) == 160, "layout of OP_NumericParameter");
 static_assert(sizeof(OP_NumericParameter) == 272, "size of OP_NumericParameter");
 
+// Declaration of a parameter whose value is text: a string, a file or folder
+// path, an operator reference or a menu. The host copies what it needs during
+// the append call; the strings are borrowed for that call.
+class OP_StringParameter {
+public:
+    explicit OP_StringParameter(const char* iname = nullptr)
+        : name(iname)
+    {
+        for (int32_t& r : reserved) {
+            r = 0;
+        }
+    }
+
+    const char* name;
+    const char* label = nullptr;
+    const char* page = nullptr;
+    // For a menu, the name of the item selected at first.
+    const char* defaultValue = nullptr;
+
+    int32_t reserved[20];
+};
+
+static_assert(offsetof(OP_StringParameter, name) == 0, "layout of OP_StringParameter");
+static_assert(offsetof(OP_StringParameter, label) == 8, "layout of OP_StringParameter");
+static_assert(offsetof(OP_StringParameter, page) == 16, "layout of OP_StringParameter");
+static_assert(offsetof(OP_StringParameter, defaultValue) == 24, "layout of OP_StringParameter");
+static_assert(sizeof(OP_StringParameter) == 112, "size of OP_StringParameter");
+
 // The host's view of an operator's inputs and parameter values during a call.
 // Owned by the host; valid for the duration of the call it is passed to.
-// Only the leading operations are declared, up to the last one this plug-in
-// calls, in the host's slot order.
+// Every getter works on a parameter of any type: for a menu, the int getter
+// gives the selected item's index and the string getter its name.
+// Only the leading operations are declared, in the host's slot order.
 class OP_Inputs {
 public:
     virtual int32_t getNumInputs() const = 0;
@@ -142,6 +182,12 @@ public:
     virtual void getParDouble4(
         const char* name, double& v0, double& v1, double& v2, double& v3) const = 0;
     virtual int32_t getParInt(const char* name, int32_t index = 0) const = 0;
+    virtual void getParInt2(const char* name, int32_t& v0, int32_t& v1) const = 0;
+    virtual void getParInt3(const char* name, int32_t& v0, int32_t& v1, int32_t& v2) const = 0;
+    virtual void getParInt4(
+        const char* name, int32_t& v0, int32_t& v1, int32_t& v2, int32_t& v3) const = 0;
+    // The value as text, owned by the host and valid during the call.
+    virtual const char* getParString(const char* name) const = 0;
 
 protected:
     OP_Inputs() = default;
@@ -149,8 +195,9 @@ protected:
 };
 
 // The host's parameter declaration interface, passed to setupParameters.
-// Only the leading operations are declared, up to the last one this plug-in
-// calls, in the host's slot order.
+// A parameter name begins with a capital letter, the rest lower case letters
+// and digits, no spaces. Only the leading operations are declared, in the
+// host's slot order.
 class OP_ParameterManager {
 public:
     virtual OP_ParAppendResult appendFloat(const OP_NumericParameter& np, int32_t size = 1) = 0;
@@ -163,10 +210,41 @@ public:
     virtual OP_ParAppendResult appendRGBA(const OP_NumericParameter& np) = 0;
     virtual OP_ParAppendResult appendToggle(const OP_NumericParameter& np) = 0;
     virtual OP_ParAppendResult appendPulse(const OP_NumericParameter& np) = 0;
+    virtual OP_ParAppendResult appendString(const OP_StringParameter& sp) = 0;
+    virtual OP_ParAppendResult appendFile(const OP_StringParameter& sp) = 0;
+    virtual OP_ParAppendResult appendFolder(const OP_StringParameter& sp) = 0;
+    virtual OP_ParAppendResult appendDAT(const OP_StringParameter& sp) = 0;
+    virtual OP_ParAppendResult appendCHOP(const OP_StringParameter& sp) = 0;
+    virtual OP_ParAppendResult appendTOP(const OP_StringParameter& sp) = 0;
+    virtual OP_ParAppendResult appendObject(const OP_StringParameter& sp) = 0;
+    // A menu of nItems items, each with a name (what the string getter
+    // gives) and a label (what the user sees).
+    virtual OP_ParAppendResult appendMenu(
+        const OP_StringParameter& sp, int32_t nItems, const char** names, const char** labels)
+        = 0;
 
 protected:
     OP_ParameterManager() = default;
     ~OP_ParameterManager() = default;
+};
+
+// One channel of an operator's info channels, filled by the operator.
+class OP_InfoCHOPChan {
+public:
+    OP_String* name;
+    float value;
+
+    int32_t reserved[10];
+};
+
+// The entries of one row (or column) of an operator's info table, filled by
+// the operator: values holds as many host text objects as the table has
+// columns (or rows).
+class OP_InfoDATEntries {
+public:
+    OP_String** values;
+
+    int32_t reserved[10];
 };
 
 // Size of an operator's info table.
@@ -183,5 +261,8 @@ static_assert(offsetof(OP_InfoDATSize, rows) == 0, "layout of OP_InfoDATSize");
 static_assert(offsetof(OP_InfoDATSize, cols) == 4, "layout of OP_InfoDATSize");
 static_assert(offsetof(OP_InfoDATSize, byColumn) == 8, "layout of OP_InfoDATSize");
 static_assert(sizeof(OP_InfoDATSize) == 52, "size of OP_InfoDATSize");
+static_assert(offsetof(OP_InfoCHOPChan, name) == 0, "layout of OP_InfoCHOPChan");
+static_assert(offsetof(OP_InfoCHOPChan, value) == 8, "layout of OP_InfoCHOPChan");
+static_assert(offsetof(OP_InfoDATEntries, values) == 0, "layout of OP_InfoDATEntries");
 
 #endif // CPLUSPLUS_COMMON_H
