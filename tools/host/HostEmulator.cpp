@@ -280,7 +280,13 @@ CookReport HostEmulator::cook()
         options = options_;
     }
     report.cooked = true;
+    const auto before = [&options](const char* call) {
+        if (options.beforeCall) {
+            options.beforeCall(call);
+        }
+    };
 
+    before("getGeneralInfo");
     alignas(TOP_GeneralInfo) unsigned char generalBytes[sizeof(TOP_GeneralInfo)];
     std::memset(generalBytes, kUndefinedByte, sizeof generalBytes);
     auto* general = reinterpret_cast<TOP_GeneralInfo*>(generalBytes);
@@ -300,6 +306,7 @@ CookReport HostEmulator::cook()
     report.pixelType = static_cast<OP_CPUMemPixelType>(typeCode);
 
     TOP_OutputFormat format = offeredFormat(options.defaultSize);
+    before("getOutputFormat");
     report.askedForSize = instance_->getOutputFormat(&format, &slot.inputs, nullptr);
     report.requested = format;
     OutputSize chosen = options.defaultSize;
@@ -321,9 +328,10 @@ CookReport HostEmulator::cook()
         slot.blocks.prepare(chosen.width, chosen.height, bpp);
         report.blockBytes = slot.blocks.blockBytes();
         TOP_OutputFormatSpecs* specs = slot.blocks.specs();
-        const auto before = std::chrono::steady_clock::now();
+        before("execute");
+        const auto start = std::chrono::steady_clock::now();
         instance_->execute(specs, &slot.inputs, nullptr, nullptr);
-        report.executeTime = std::chrono::steady_clock::now() - before;
+        report.executeTime = std::chrono::steady_clock::now() - start;
         report.executed = true;
         report.location = specs->newCPUPixelDataLocation;
         if (report.location >= 0 && report.location < CpuBlocks::kBlocks) {
@@ -336,6 +344,7 @@ CookReport HostEmulator::cook()
                 "newCPUPixelDataLocation is " + std::to_string(report.location)
                     + "; the host takes -1, 0, 1 or 2");
         }
+        before("info");
         info = readNodeInfo(*instance_);
         haveInfo = true;
     }

@@ -76,6 +76,11 @@ struct HostOptions {
     // Whether anything uses the node's output, for an operator that asks to
     // cook every frame only then (cookEveryFrameIfAsked).
     bool outputUsed = true;
+    // Runs on the cooking thread before each of the cook's calls on the
+    // operator ("getGeneralInfo", "getOutputFormat", "execute", "info" for the
+    // info, warning, error and popup calls), with no lock of the host's held:
+    // where other host threads may do their work in between.
+    std::function<void(const char* call)> beforeCall;
 };
 
 // One cook, as the host saw it.
