@@ -1,16 +1,17 @@
-// The cook as the host calls it: idle (capture running, nothing pending), and
-// the cook that restarts capture.
+// The cook as the host makes it, through the host emulator: idle (capture
+// running, nothing pending), and the cook that restarts capture. The time
+// taken is the operator's execute alone, as the emulator measures it; the
+// host's own work around it (parameter copy, blocks, upload) is left out.
 
 #include <benchmark/benchmark.h>
 
 #include <iostream>
+#include <memory>
 #include <sstream>
-#include <vector>
 
-#include "HostObjects.h"
-#include "Kestrik_TOP.h"
-#include "PixelCopy.h"
-#include "SimRuntime.h"
+#include "camera/sim/SimRuntime.h"
+#include "plugin/Kestrik_TOP.h"
+#include "tools/host/HostEmulator.h"
 
 namespace {
 
@@ -35,36 +36,36 @@ struct CookRig {
         Runtime::instance().reset();
         Runtime::instance().setLogFrameCalls(false);
         Runtime::instance().addCamera(kestrik::sim::CameraSpec{}); // stepped: no frames come
-        inputs.recordReads(false); // a host's parameter lookup, no more
-        top = std::make_unique<Kestrik_TOP>(nullptr);
+        kestrik::host::OperatorFunctions functions;
+        functions.create = []() -> TOP_CPlusPlusBase* { return new Kestrik_TOP(nullptr); };
+        functions.destroy = [](TOP_CPlusPlusBase* instance) { delete instance; };
+        node = std::make_unique<kestrik::host::HostEmulator>(std::move(functions));
+        node->create();
     }
     ~CookRig()
     {
-        top.reset();
+        node.reset();
         Runtime::instance().reset();
     }
-    void cook(int32_t active)
+    // One cook; returns the execute's time in seconds.
+    double cook(int32_t active)
     {
-        inputs.set("Active", active);
-        top->execute(output, &inputs, nullptr, nullptr);
+        node->setParameter(kParActive, active);
+        return std::chrono::duration<double>(node->cook().executeTime).count();
     }
 
     QuietStatus quiet;
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(kestrik::kOutputPixels * 4);
-    TOP_OutputFormatSpecs specs{1280, 1024, {}, {buffer.data(), nullptr, nullptr}, -1, {}};
-    TOP_OutputFormatSpecs* output = &specs;
-    kestrik::host::HostInputs inputs;
-    std::unique_ptr<Kestrik_TOP> top;
+    std::unique_ptr<kestrik::host::HostEmulator> node;
 };
 
 void BM_CookIdle(benchmark::State& state)
 {
     CookRig rig;
     for (auto _ : state) {
-        rig.cook(1);
+        state.SetIterationTime(rig.cook(1));
     }
 }
-BENCHMARK(BM_CookIdle);
+BENCHMARK(BM_CookIdle)->UseManualTime();
 
 // Discovery, open, pixel format and acquisition start on the simulated
 // runtime (which starts a camera thread).
@@ -72,12 +73,10 @@ void BM_CookRestartingCapture(benchmark::State& state)
 {
     CookRig rig;
     for (auto _ : state) {
-        state.PauseTiming();
         rig.cook(0); // stops capture
-        state.ResumeTiming();
-        rig.cook(1);
+        state.SetIterationTime(rig.cook(1));
     }
 }
-BENCHMARK(BM_CookRestartingCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CookRestartingCapture)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -14,6 +14,8 @@ endforeach()
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${KESTRIK_CROSS_INCLUDE})
+add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${KESTRIK_CROSS_INCLUDE})
 
 # stb is header-only there: its implementation is compiled into the tool.
 add_library(kestrik_stb INTERFACE)

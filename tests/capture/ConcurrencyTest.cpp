@@ -1,10 +1,12 @@
 // A free-running camera handing frames to the host's cook on another thread.
 // Run under ThreadSanitizer in CI.
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
 namespace {
@@ -25,12 +27,11 @@ TEST_F(ConcurrencyTest, EveryDeliveredBufferHoldsOneWholeFrame)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (delivered < 25 && std::chrono::steady_clock::now() < deadline) {
             cook();
-            if (!untouched(output_->buffer(0), kFill)) {
-                const uint32_t number = hostFrameNumber(output_->buffer(0), 1);
-                ASSERT_EQ(output_->buffer(0),
-                    expectedHostImage(number, 1280, 1024, sim::PixelFormat::Rgb8Packed, 1, kFill))
-                    << "torn or mixed frame";
-                seen.push_back(number);
+            if (cooked_.uploaded) {
+                const std::optional<uint32_t> number = shownFrameNumber(*cooked_.picture);
+                ASSERT_TRUE(number);
+                ASSERT_EQ(showsFrame(*number), "") << "torn or mixed frame";
+                seen.push_back(*number);
                 ++delivered;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -46,6 +47,50 @@ TEST_F(ConcurrencyTest, EveryDeliveredBufferHoldsOneWholeFrame)
     const sim::CameraCounts counts = simulator().counts(0);
     EXPECT_GT(counts.delivered, 25U);
     EXPECT_EQ(counts.delivered, counts.produced - counts.dropped);
+}
+
+// A second host thread restarts capture in another format between the first
+// thread's general-information query and its execute: the first cook's
+// buffers are sized by what it was told, and it must copy in that type or
+// not at all.
+TEST_F(ConcurrencyTest, CookOnASecondThreadChangingTheFormatMidCook)
+{
+    simulator().addCamera(steppedCamera(false)); // "Mono8" first
+    std::atomic<bool> once{false};
+    hostOptions_.beforeCall = [this, &once](const char* call) {
+        if (std::string(call) != "execute" || !once.exchange(false)) {
+            return;
+        }
+        std::thread other([this] {
+            simulator().configure(0, [](sim::CameraSpec& s) { s.acceptsRgb8Packed = true; });
+            host_->setParameter(kParActive, 0.0);
+            host_->cook();
+            host_->setParameter(kParActive, 1.0);
+            host_->cook(); // capture again, now in "RGB8Packed"
+            ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
+        });
+        other.join();
+    };
+    create();
+    ASSERT_EQ(top_->pixelType, 3);
+    once = true;
+    cook();
+    EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
+    EXPECT_EQ(top_->pixelType, 1);
+    if (cooked_.uploaded) {
+        EXPECT_EQ(pictureDifference(*cooked_.picture,
+                      expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
+            "")
+            << "the cook named a picture that is not the frame in the type it announced";
+    }
+    // The next cook announces the new type; what it shows is a whole frame.
+    cook();
+    EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);
+    if (cooked_.uploaded) {
+        const std::optional<uint32_t> number = shownFrameNumber(*cooked_.picture);
+        ASSERT_TRUE(number);
+        EXPECT_EQ(showsFrame(*number), "");
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The frame observer seen through the operator's cook: which frames it keeps,
 // which it gives back, and the bytes that reach the host buffer.
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
 namespace {
@@ -39,8 +39,9 @@ TEST_P(ScreeningTest, RefusedFrameGoesBackAtOnceAndNeverReachesTheHost)
     EXPECT_EQ(simulator().framesQueued(0), 3);
 
     cook();
-    EXPECT_TRUE(untouched(output_->buffer(0), kFill));
-    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
+    EXPECT_FALSE(cooked_.uploaded);
+    EXPECT_EQ(cooked_.location, -1);
+    EXPECT_EQ(shown().width, 0) << "nothing was ever shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
@@ -73,16 +74,17 @@ TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
 
     // The held frame is the first complete one, not the newest.
     cook();
-    EXPECT_EQ(
-        output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(showsFrame(0), "");
     EXPECT_EQ(simulator().framesQueued(0), 3);
 }
 
 struct DeliveryCase {
     const char* name;
     bool colour;
-    uint32_t width;
+    uint32_t width; // the camera's
     uint32_t height;
+    int32_t hostWidth = 1280; // the size the host chooses
+    int32_t hostHeight = 1024;
 };
 
 class DeliveryTest : public FrameObserverTest,
@@ -91,6 +93,9 @@ class DeliveryTest : public FrameObserverTest,
 TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
 {
     const DeliveryCase& c = GetParam();
+    if (c.hostWidth != 1280 || c.hostHeight != 1024) {
+        hostOptions_.outputSize = host::OutputSize{c.hostWidth, c.hostHeight};
+    }
     startCamera(c.colour);
     FrameFault size;
     size.width = c.width;
@@ -98,14 +103,13 @@ TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
     ASSERT_EQ(simulator().step(0, size), StepResult::Delivered);
 
     cook();
-    const int32_t pixelType = c.colour ? 1 : 3;
-    ASSERT_EQ(static_cast<int32_t>(output_->type()), pixelType);
-    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
-    EXPECT_EQ(output_->buffer(0),
-        expectedHostImage(0, c.width, c.height,
-            c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, pixelType, kFill));
-    // The other buffers are not written.
-    EXPECT_TRUE(untouched(output_->buffer(1), kFill));
+    ASSERT_EQ(cooked_.pixelType,
+        c.colour ? OP_CPUMemPixelType::RGBA8Fixed : OP_CPUMemPixelType::R8Fixed);
+    EXPECT_EQ(cooked_.width, c.hostWidth);
+    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_EQ(showsFrame(0, c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, c.width,
+                  c.height),
+        "");
     // The frame went back to the camera.
     EXPECT_EQ(simulator().framesQueued(0), 3);
 }
@@ -114,8 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeliveryTest,
     ::testing::Values(DeliveryCase{"Rgb", true, 1280, 1024},
         DeliveryCase{"Mono", false, 1280, 1024}, DeliveryCase{"RgbLargerIsCut", true, 1400, 1100},
         DeliveryCase{"MonoLargerIsCut", false, 1400, 1100},
-        DeliveryCase{"RgbShorterFillsWhatItHas", true, 640, 480},
-        DeliveryCase{"MonoOddShorterFillsWhatItHas", false, 641, 479}),
+        DeliveryCase{"RgbSmallerIsPaddedBlack", true, 640, 480},
+        DeliveryCase{"MonoOddSmallerIsPaddedBlack", false, 641, 479},
+        // The host chose another size than the operator asked for.
+        DeliveryCase{"RgbIntoSmallerHostPicture", true, 1280, 1024, 640, 360},
+        DeliveryCase{"MonoIntoSmallerHostPicture", false, 1280, 1024, 333, 201},
+        DeliveryCase{"RgbIntoLargerHostPicture", true, 1280, 1024, 1920, 1080},
+        DeliveryCase{"MonoOddIntoOddHostPicture", false, 641, 479, 1001, 333}),
     CaseName());
 
 TEST_F(FrameObserverTest, SecondDeliveryWithNoNewFrameCopiesNothing)
@@ -123,11 +132,13 @@ TEST_F(FrameObserverTest, SecondDeliveryWithNoNewFrameCopiesNothing)
     startCamera();
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    EXPECT_NE(output_->buffer(0)[100], kFill);
+    EXPECT_EQ(showsFrame(0), "");
 
+    // Nothing new: no buffer named, and the host keeps showing frame 0.
     cook();
-    EXPECT_TRUE(untouched(output_->buffer(0), kFill));
-    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
+    EXPECT_FALSE(cooked_.uploaded);
+    EXPECT_EQ(cooked_.location, -1);
+    EXPECT_EQ(showsFrame(0), "");
     EXPECT_EQ(callsNamed("QueueFrame").size(), 1U);
 }
 
@@ -157,7 +168,7 @@ TEST_F(FrameObserverTest, HeldFrameAndObserverAreReleasedByEveryStop)
     }
     // The next running period starts empty: nothing pending from the last one.
     cook();
-    EXPECT_TRUE(untouched(output_->buffer(0), kFill));
+    EXPECT_FALSE(cooked_.uploaded);
 }
 
 } // namespace

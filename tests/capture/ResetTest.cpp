@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
 namespace {
@@ -27,7 +27,14 @@ protected:
         simulator().setLogFrameCalls(false);
     }
 
-    void pulse(const char* name) { top_->pulsePressed(name, nullptr); }
+    // Names the host never pulses (undeclared ones) reach the operator only
+    // by a direct call.
+    void pulse(const char* name)
+    {
+        if (!host_->pulse(name)) {
+            top_->pulsePressed(name, nullptr);
+        }
+    }
 
     // A new frame reaches the host buffer through the current observer.
     void expectFramesFlow(PixelFormat format = PixelFormat::Rgb8Packed)
@@ -36,10 +43,8 @@ protected:
         const uint64_t next = simulator().counts(0).produced;
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
-        EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
-        EXPECT_EQ(output_->buffer(0),
-            expectedHostImage(
-                next, 1280, 1024, format, format == PixelFormat::Mono8 ? 3 : 1, kFill));
+        EXPECT_EQ(cooked_.location, 0);
+        EXPECT_EQ(showsFrame(next, format), "");
     }
 };
 
@@ -174,24 +179,15 @@ TEST_F(ResetTest, DeviceOfflineLongerThanTheWaitRecoversOnALaterCook)
 TEST_F(ResetTest, CookOnAnotherThreadDuringTheWaitReturnsAtOnce)
 {
     startCamera(steppedCamera());
-    bool touched = true;
-    std::vector<std::string> reads;
+    host::CookReport during;
     timing_.onWait = [&] {
-        std::thread other([&] {
-            host::HostInputs inputs;
-            inputs.set("Active", 1);
-            host::HostOutput output(1280, 1024, OP_CPUMemPixelType::RGBA8Fixed);
-            output.prepare(kFill);
-            top_->execute(output.specs(), &inputs, nullptr, nullptr);
-            touched = output.specs()->newCPUPixelDataLocation != -1
-                || !untouched(output.buffer(0), kFill);
-            reads = inputs.reads();
-        });
+        std::thread other([&] { during = host_->cook(); });
         other.join();
     };
     pulse("Reset");
-    EXPECT_FALSE(touched);
-    EXPECT_TRUE(reads.empty());
+    EXPECT_TRUE(during.executed);
+    EXPECT_EQ(during.location, -1);
+    EXPECT_TRUE(during.reads.empty());
     EXPECT_EQ(lines(),
         (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
             "Camera Found"}));
@@ -205,11 +201,11 @@ TEST_F(ResetTest, EndToEndWithTheRealWait)
     CameraSpec spec = steppedCamera();
     spec.offlineAfterReset = 1000ms;
     simulator().addCamera(spec);
-    top_ = std::make_unique<TestableTop>(nullptr);
+    create(ResetTiming::System());
     lines();
 
     const auto start = std::chrono::steady_clock::now();
-    top_->pulsePressed("Reset", nullptr);
+    ASSERT_TRUE(host_->pulse("Reset"));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 2500ms);
     EXPECT_EQ(lines(),

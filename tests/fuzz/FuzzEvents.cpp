@@ -1,8 +1,11 @@
 // libFuzzer target: the input is a sequence of host and camera events (create,
 // destroy, cooks, pulses with any name, frames with any status and size, and
-// every fault of the simulated runtime). Checked after every event: a buffer
-// that received a frame holds exactly that frame; the observer holds at most
-// one frame; once the operator is destroyed no frame or observer is alive.
+// every fault of the simulated runtime). The operator lives in a node of the
+// host emulator. Checked after every event: no cook leaves an error on the
+// node; a picture the host shows after an upload holds no byte the cook did
+// not write and is exactly the last frame delivered, upright; the observer
+// holds at most one frame; once the operator is destroyed no frame or
+// observer is alive.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +13,11 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <streambuf>
 #include <string>
 
-#include "HostObjects.h"
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ struct Geometry {
 class Session {
 public:
     Session()
+        : node_(test::testableNode(timing_))
     {
         sim::Runtime& s = sim::Runtime::instance();
         s.reset();
@@ -72,7 +76,6 @@ public:
         spec.width = 64; // small frames keep the runs fast; sizes vary per frame
         spec.height = 48;
         s.addCamera(spec);
-        inputs_.set("Active", 1);
     }
 
     ~Session()
@@ -97,8 +100,8 @@ private:
         sim::Runtime& s = sim::Runtime::instance();
         switch (in.next() % 16) {
         case 0:
-            if (!top_) {
-                top_ = std::make_unique<test::TestableTop>(nullptr, timing_);
+            if (node_->instance() == nullptr && !node_->create()) {
+                fail("the node did not create the operator");
             }
             break;
         case 1:
@@ -171,10 +174,10 @@ private:
 
     void destroy()
     {
-        if (!top_) {
+        if (node_->instance() == nullptr) {
             return;
         }
-        top_.reset();
+        node_->destroy();
         if (sim::Runtime::liveFrames() != 0 || sim::Runtime::liveObservers() != 0) {
             fail("a frame or an observer outlived the operator");
         }
@@ -188,8 +191,10 @@ private:
         for (int i = 0; i < length; ++i) {
             name += kLetters[in.next() % sizeof kLetters];
         }
-        if (top_) {
-            top_->pulsePressed(name.c_str(), nullptr);
+        // The host pulses only a declared pulse; any other name is the
+        // operator's own robustness, by a direct call.
+        if (node_->instance() != nullptr && !node_->pulse(name)) {
+            node_->instance()->pulsePressed(name.c_str(), nullptr);
         }
     }
 
@@ -221,60 +226,44 @@ private:
         if (s.step(0, fault) == sim::StepResult::Delivered) {
             geometry_[number] = {fault.width != 0 ? fault.width : spec.width,
                 fault.height != 0 ? fault.height : spec.height, s.pixelFormat(0)};
-            maybeDelivered_ = true;
         }
     }
 
     void cook(int active)
     {
-        if (!top_) {
+        if (node_->instance() == nullptr) {
             return;
         }
-        inputs_.set("Active", active);
-        TOP_GeneralInfo general{};
-        top_->getGeneralInfo(&general, &inputs_, nullptr);
-        // One output record a pixel type for the whole fuzzing run.
-        static std::map<OP_CPUMemPixelType, std::unique_ptr<host::HostOutput>> outputs;
-        std::unique_ptr<host::HostOutput>& output = outputs[general.memPixelType];
-        if (!output) {
-            output = std::make_unique<host::HostOutput>(1280, 1024, general.memPixelType);
+        node_->setParameter("Active", active);
+        const host::CookReport report = node_->cook();
+        if (!report.error.empty()) {
+            fail(report.error.c_str());
         }
-        output_ = output.get();
-        const bool check = maybeDelivered_;
-        if (check) {
-            std::memset(output_->buffer(0).data(), kFill, output_->buffer(0).size());
-        }
-        output_->specs()->newCPUPixelDataLocation = -1;
-        top_->execute(output_->specs(), &inputs_, nullptr, nullptr);
-        if (!check || test::untouched(output_->buffer(0), kFill)) {
+        if (!report.uploaded) {
             return;
         }
-        maybeDelivered_ = false;
-        if (output_->specs()->newCPUPixelDataLocation != 0) {
-            fail("a frame was written but the host was not told");
+        const host::ShownPicture& shown = *report.picture;
+        if (shown.poisoned) {
+            fail("the host shows bytes the cook did not write");
         }
-        const auto pixelType = static_cast<int32_t>(general.memPixelType);
-        const uint32_t number = test::hostFrameNumber(output_->buffer(0), pixelType);
-        const auto found = geometry_.find(number);
+        const std::optional<uint32_t> number = test::shownFrameNumber(shown);
+        const auto found = number ? geometry_.find(*number) : geometry_.end();
         if (found == geometry_.end()) {
-            fail("the buffer holds no frame the camera delivered");
+            fail("the host shows no frame the camera delivered");
         }
         const Geometry& g = found->second;
-        if (output_->buffer(0)
-            != test::expectedHostImage(number, g.width, g.height, g.format, pixelType, kFill)) {
-            fail("the buffer does not hold exactly the frame it names");
+        if (!test::pictureDifference(shown,
+                test::expectedPicture(*number, g.width, g.height, g.format, shown.width,
+                    shown.height))
+                 .empty()) {
+            fail("the host does not show exactly the frame the cook named");
         }
         geometry_.erase(geometry_.begin(), std::next(found));
     }
 
-    static constexpr uint8_t kFill = 0xA5;
-
     test::FastResetTiming timing_;
-    host::HostInputs inputs_;
-    host::HostOutput* output_ = nullptr;
-    std::unique_ptr<test::TestableTop> top_;
+    std::unique_ptr<host::HostEmulator> node_;
     std::map<uint64_t, Geometry> geometry_;
-    bool maybeDelivered_ = false;
 };
 
 NullBuffer sink;

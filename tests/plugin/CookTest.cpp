@@ -1,9 +1,9 @@
 // The cook: "Active" turned into starting and stopping capture, and the held
-// frame moved into the host's first CPU buffer.
+// frame moved into a CPU buffer and named, as the host then shows it.
 
 #include <functional>
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
 namespace {
@@ -20,7 +20,7 @@ struct CookCase {
     Lines lines; // written by those cooks
     bool capturing; // afterwards
     int32_t index; // newCPUPixelDataLocation after the last cook
-    bool frameDelivered; // frame 0 is in buffer 0; otherwise buffer 0 is untouched
+    bool frameDelivered; // the host shows frame 0; otherwise the last cook uploaded nothing
     bool activeRead;
 };
 
@@ -41,24 +41,22 @@ TEST_P(CookTest, Cook)
         c.arrange(*this);
     }
     lines();
-    inputs_.clearReads();
 
     for (int i = 0; i < c.cooks; ++i) {
         cook(c.active);
     }
     EXPECT_EQ(lines(), c.lines);
     EXPECT_EQ(top_->capturing, c.capturing);
-    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, c.index);
+    EXPECT_EQ(cooked_.location, c.index);
+    EXPECT_TRUE(cooked_.error.empty()) << cooked_.error;
     if (c.frameDelivered) {
-        EXPECT_EQ(output_->buffer(0),
-            expectedHostImage(0, 1280, 1024,
-                c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, c.colour ? 1 : 3, kFill));
+        EXPECT_EQ(showsFrame(0, c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8), "");
     } else {
-        EXPECT_TRUE(untouched(output_->buffer(0), kFill));
+        EXPECT_FALSE(cooked_.uploaded);
     }
-    EXPECT_EQ(!inputs_.reads().empty(), c.activeRead);
+    EXPECT_EQ(!cooked_.reads.empty(), c.activeRead);
     if (c.activeRead) {
-        EXPECT_EQ(inputs_.reads().front(), "Active");
+        EXPECT_EQ(cooked_.reads.front(), "Active");
     }
 }
 
@@ -75,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CookTest,
             true, true},
         CookCase{"RunningMonoWithPendingFrameDeliversIt", true, false, stepFrame, 1, 1, {}, true, 0,
             true, true},
-        CookCase{"RunningWithoutFrameStillNamesBufferZero", true, true, nullptr, 1, 1, {}, true, 0,
+        // Nothing new to show: no buffer is named, and the host keeps the last picture.
+        CookCase{"RunningWithoutFrameNamesNoBuffer", true, true, nullptr, 1, 1, {}, true, -1,
             false, true},
         CookCase{"ActiveOffStopsCapture", true, true, stepFrame, 0, 1,
             {"End capture", "Closed Camera"}, false, -1, false, true},
@@ -103,8 +102,7 @@ TEST_F(CookEdgeTest, CameraPluggedInLaterIsFoundByTheCooks)
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
-    EXPECT_EQ(
-        output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(showsFrame(0), "");
 }
 
 TEST_F(CookEdgeTest, ApiNotStartedWritesNoVimbaOnEveryCook)
@@ -136,9 +134,8 @@ TEST_F(CookEdgeTest, ColourCameraFoundAfterAMono8OneIsAnnouncedAsRgba)
     EXPECT_EQ(top_->pixelType, 1);
     ASSERT_EQ(simulator().step(1), sim::StepResult::Delivered);
     cook();
-    EXPECT_EQ(static_cast<int32_t>(output_->type()), 1);
-    EXPECT_EQ(
-        output_->buffer(0), expectedHostImage(0, 1280, 1024, PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);
+    EXPECT_EQ(showsFrame(0), "");
 }
 
 } // namespace

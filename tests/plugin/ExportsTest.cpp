@@ -1,9 +1,9 @@
 // The plug-in library as the host sees it: loaded by path, its three exports
-// looked up by name, the description read back by byte offset.
+// looked up by name, the description read back by byte offset, an instance
+// made, cooked and destroyed through the exports.
 
-#include <dlfcn.h>
-
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
+#include "tools/host/PluginLibrary.h"
 
 namespace kestrik::test {
 namespace {
@@ -13,37 +13,17 @@ protected:
     void SetUp() override
     {
         PluginTest::SetUp();
-        library_ = dlopen(KESTRIK_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << dlerror();
-        fill_ = reinterpret_cast<host::FillTOPPluginInfoFunction>(
-            dlsym(library_, "FillTOPPluginInfo"));
-        create_ = reinterpret_cast<host::CreateTOPInstanceFunction>(
-            dlsym(library_, "CreateTOPInstance"));
-        destroy_ = reinterpret_cast<host::DestroyTOPInstanceFunction>(
-            dlsym(library_, "DestroyTOPInstance"));
-        ASSERT_NE(fill_, nullptr);
-        ASSERT_NE(create_, nullptr);
-        ASSERT_NE(destroy_, nullptr);
+        ASSERT_TRUE(library_.loaded()) << library_.error();
+        ASSERT_TRUE(library_.resolve()) << library_.error();
     }
 
-    void TearDown() override
-    {
-        PluginTest::TearDown();
-        if (library_ != nullptr) {
-            dlclose(library_);
-        }
-    }
-
-    void* library_ = nullptr;
-    host::FillTOPPluginInfoFunction fill_ = nullptr;
-    host::CreateTOPInstanceFunction create_ = nullptr;
-    host::DestroyTOPInstanceFunction destroy_ = nullptr;
+    host::PluginLibrary library_{KESTRIK_PLUGIN_PATH};
 };
 
 TEST_F(ExportsTest, DescriptionReadByByteOffsetIsTheSameOnEveryCall)
 {
     for (int call = 0; call < 2; ++call) {
-        const host::PluginDescription d = host::describe(fill_);
+        const host::PluginDescription d = host::describePlugin(library_.fill);
         EXPECT_EQ(d.apiVersion, 10);
         EXPECT_EQ(d.executeMode, 1);
         EXPECT_EQ(d.opType, "KESTRIK Cam");
@@ -53,6 +33,9 @@ TEST_F(ExportsTest, DescriptionReadByByteOffsetIsTheSameOnEveryCall)
         EXPECT_EQ(d.maxInputs, 1);
         EXPECT_EQ(d.authorName, "Kestrik");
         EXPECT_EQ(d.authorEmail, KESTRIK_EXPECTED_AUTHOR_EMAIL);
+        // The type name breaks the host's rule for listed operators; the
+        // operator is loaded by hand into a C++ TOP node.
+        EXPECT_FALSE(d.listed());
     }
     // Describing touches no camera and no API.
     EXPECT_TRUE(simulator().calls().empty());
@@ -61,20 +44,31 @@ TEST_F(ExportsTest, DescriptionReadByByteOffsetIsTheSameOnEveryCall)
 
 TEST_F(ExportsTest, DestroyWithNullDoesNothing)
 {
-    destroy_(nullptr, nullptr);
+    library_.destroy(nullptr, nullptr);
     EXPECT_TRUE(simulator().calls().empty());
     EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(ExportsTest, CreateAndDestroyThroughTheExports)
+TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
 {
     simulator().addCamera(steppedCamera());
-    TOP_CPlusPlusBase* instance = create_(nullptr, nullptr);
-    ASSERT_NE(instance, nullptr);
+    host::HostEmulator node(host::exportsOf(library_));
+    ASSERT_TRUE(node.create()) << node.error();
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found"}));
     EXPECT_TRUE(simulator().isAcquiring(0));
+    ASSERT_EQ(node.parameters().size(), 2U);
+    EXPECT_EQ(node.parameters()[0].name, "Active");
+    EXPECT_EQ(node.parameters()[1].name, "Reset");
+    EXPECT_TRUE(node.refusedParameters().empty());
 
-    destroy_(instance, nullptr);
+    ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
+    const host::CookReport report = node.cook();
+    ASSERT_TRUE(report.picture);
+    EXPECT_EQ(pictureDifference(*report.picture,
+                  expectedPicture(0, 1280, 1024, sim::PixelFormat::Rgb8Packed)),
+        "");
+
+    node.destroy();
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera", "Vimba shutdown!"}));
     EXPECT_FALSE(simulator().isOpen(0));
     EXPECT_EQ(simulator().startupCount(), 0);

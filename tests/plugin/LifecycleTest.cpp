@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
 namespace {
@@ -155,9 +155,8 @@ TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFrom
     // The new observer is the one that receives and delivers.
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
-    EXPECT_EQ(output_->specs()->newCPUPixelDataLocation, 0);
-    EXPECT_EQ(output_->buffer(0),
-        expectedHostImage(0, 1280, 1024, sim::PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_EQ(showsFrame(0), "");
 }
 
 TEST_F(LifecycleEdgeTest, SecondInstanceCannotOpenTheCameraTheFirstHolds)
@@ -183,27 +182,25 @@ namespace {
 TEST_F(LifecycleEdgeTest, InstanceWithoutTheCameraOpenLeavesAnotherInstancesCaptureAlone)
 {
     simulator().addCamera(steppedCamera());
-    auto other = std::make_unique<TestableTop>(nullptr, timing_);
-    ASSERT_TRUE(other->capturing);
+    const std::unique_ptr<host::HostEmulator> other = testableNode(timing_);
+    ASSERT_TRUE(other->create());
+    ASSERT_TRUE(testable(*other)->capturing);
     create(); // the camera is held: open fails
     ASSERT_FALSE(top_->capturing);
 
     // The first instance lets go; the second takes the camera on its next cook.
-    host::HostInputs off;
-    off.set("Active", 0);
-    host::HostOutput otherOutput(1280, 1024, OP_CPUMemPixelType::RGBA8Fixed);
-    other->execute(otherOutput.specs(), &off, nullptr, nullptr);
+    ASSERT_TRUE(other->setParameter("Active", 0.0));
+    other->cook();
     cook(1);
     ASSERT_TRUE(top_->capturing);
     lines();
 
-    other.reset(); // must not end the second instance's capture
+    other->destroy(); // must not end the second instance's capture
     EXPECT_EQ(lines(), (Lines{"Vimba shutdown!"}));
     EXPECT_TRUE(simulator().isAcquiring(0));
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook(1);
-    EXPECT_EQ(output_->buffer(0), expectedHostImage(simulator().counts(0).produced - 1, 1280, 1024,
-                                                    sim::PixelFormat::Rgb8Packed, 1, kFill));
+    EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
+#include "tools/host/HostInputs.h"
 
 namespace kestrik::test {
 namespace {
@@ -32,7 +33,10 @@ void expectOnlyWritten(const unsigned char* record, std::size_t size,
     }
 }
 
-class QueriesTest : public PluginTest { };
+class QueriesTest : public PluginTest {
+protected:
+    host::HostInputs inputs_; // no parameter values: the queries read none
+};
 
 TEST_F(QueriesTest, GeneralInformationAsksForEveryFrameWithThePixelType)
 {
@@ -80,6 +84,24 @@ TEST_F(QueriesTest, InfoChannelsAndTableSize)
     expectOnlyWritten(record, sizeof record, {{0, 9}});
 }
 
+TEST_F(QueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
+{
+    simulator().addCamera(steppedCamera());
+    create();
+    ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
+    cook();
+    const host::NodeInfo info = host_->info();
+    EXPECT_TRUE(info.problem.empty()) << info.problem;
+    ASSERT_EQ(info.channels.size(), 2U);
+    EXPECT_EQ(info.channels[0].name, "frames_delivered");
+    EXPECT_EQ(info.channels[0].value, 1.0F);
+    EXPECT_EQ(info.channels[1].name, "frames_dropped");
+    EXPECT_EQ(info.channels[1].value, 0.0F);
+    EXPECT_EQ(info.table,
+        (std::vector<std::vector<std::string>>{
+            {"camera_id", "DEV_SIM0"}, {"pixel_format", "RGB8Packed"}}));
+}
+
 // Keeps each declaration as raw bytes, with its strings copied during the call.
 class RawParameterManager final : public OP_ParameterManager {
 public:
@@ -101,6 +123,14 @@ public:
     KESTRIK_REFUSE(appendUVW(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendRGB(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendRGBA(const OP_NumericParameter&))
+    KESTRIK_REFUSE(appendString(const OP_StringParameter&))
+    KESTRIK_REFUSE(appendFile(const OP_StringParameter&))
+    KESTRIK_REFUSE(appendFolder(const OP_StringParameter&))
+    KESTRIK_REFUSE(appendDAT(const OP_StringParameter&))
+    KESTRIK_REFUSE(appendCHOP(const OP_StringParameter&))
+    KESTRIK_REFUSE(appendTOP(const OP_StringParameter&))
+    KESTRIK_REFUSE(appendObject(const OP_StringParameter&))
+    KESTRIK_REFUSE(appendMenu(const OP_StringParameter&, int32_t, const char**, const char**))
 #undef KESTRIK_REFUSE
     OP_ParAppendResult appendToggle(const OP_NumericParameter& np) override
     {

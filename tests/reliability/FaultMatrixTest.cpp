@@ -5,7 +5,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
 namespace {
@@ -29,8 +29,8 @@ enum class Reveal {
 // Where frames stand once the fault has been revealed.
 enum class Outcome {
     Any, // not looked at
-    Untouched, // the frame never reached the host buffer
-    Clipped, // the host buffer holds the frame cut at 1280 x 1024
+    Untouched, // the frame never reached the host: the last cook uploaded nothing
+    Clipped, // the host shows the frame cut at 1280 x 1024
 };
 
 // What brings frames back once the fault has cleared.
@@ -85,7 +85,7 @@ protected:
             cook(1);
             break;
         case Reveal::Reset:
-            top_->pulsePressed("Reset", nullptr);
+            host_->pulse("Reset");
             break;
         }
     }
@@ -96,10 +96,8 @@ protected:
         const uint64_t next = simulator().counts(0).produced;
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook(1);
-        const int32_t pixelType = top_->pixelType;
-        EXPECT_EQ(output_->buffer(0),
-            expectedHostImage(next, 1280, 1024,
-                pixelType == 3 ? PixelFormat::Mono8 : PixelFormat::Rgb8Packed, pixelType, kFill));
+        EXPECT_EQ(showsFrame(next, top_->pixelType == 3 ? PixelFormat::Mono8 : PixelFormat::Rgb8Packed),
+            "");
     }
 };
 
@@ -130,7 +128,7 @@ TEST_P(FaultMatrixTest, StrikeAndRecovery)
         create();
         lines();
         timing_.onWait = [this, &fault] { fault.apply(*this); };
-        top_->pulsePressed("Reset", nullptr);
+        host_->pulse("Reset");
         timing_.onWait = nullptr;
         if (fault.reveal == Reveal::Frame) {
             reveal(Reveal::Frame);
@@ -159,13 +157,13 @@ TEST_P(FaultMatrixTest, StrikeAndRecovery)
     case Outcome::Any:
         break;
     case Outcome::Untouched:
-        EXPECT_TRUE(untouched(output_->buffer(0), kFill));
+        EXPECT_FALSE(cooked_.uploaded);
         break;
     case Outcome::Clipped: {
-        const uint32_t number = hostFrameNumber(output_->buffer(0), 1);
-        EXPECT_EQ(output_->buffer(0),
-            expectedHostImage(
-                number, stepFault.width, stepFault.height, PixelFormat::Rgb8Packed, 1, kFill));
+        const std::optional<uint32_t> number = shownFrameNumber(shown());
+        ASSERT_TRUE(number);
+        EXPECT_EQ(showsFrame(*number, PixelFormat::Rgb8Packed, stepFault.width, stepFault.height),
+            "");
         break;
     }
     }

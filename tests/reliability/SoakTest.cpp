@@ -3,10 +3,12 @@
 // toggles and "Reset" pulses. Run under ThreadSanitizer in CI. Its length is
 // KESTRIK_SOAK_SECONDS (default 3).
 //
-// Checked throughout: every buffer the host is told holds an image holds one
-// whole camera frame, byte for byte; the observer never holds more than one
-// frame, so two of three stay in circulation; a watchdog ends the process if
-// the soak stops making progress. At the end no frame or observer is left.
+// Each instance is a node of the host emulator. Checked throughout: every
+// picture the host shows after an upload is one whole camera frame, upright,
+// byte for byte, with no byte the cook did not write; no cook leaves an error
+// on the node; the observer never holds more than one frame, so two of three
+// stay in circulation; a watchdog ends the process if the soak stops making
+// progress. At the end no frame or observer is left.
 
 #include <gtest/gtest.h>
 
@@ -17,12 +19,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <streambuf>
 #include <thread>
 
-#include "HostObjects.h"
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace kestrik::test {
 namespace {
@@ -62,23 +64,23 @@ double soakSeconds()
 void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::atomic<long>& progress)
 {
     ShortWaitTiming timing;
-    Kestrik_TOP top(nullptr, timing);
-    host::HostInputs inputs;
-    inputs.set("Active", 1);
+    const std::unique_ptr<host::HostEmulator> node = testableNode(timing);
+    ASSERT_TRUE(node->create()) << node->error();
     std::mt19937 random(static_cast<uint32_t>(seed));
     std::uniform_int_distribution<int> percent(0, 99);
-    std::unique_ptr<host::HostOutput> output;
-    uint32_t lastStamp = 0xFFFFFFFFU;
+    bool active = true;
+    std::optional<uint32_t> lastStamp;
     bool wasDelivering = false;
     bool stoppedSince = false;
 
     while (Clock::now() < deadline) {
         const int roll = percent(random);
         if (roll < 3) {
-            inputs.set("Active", inputs.get("Active") != 0 ? 0 : 1);
+            active = !active;
+            node->setParameter("Active", active ? 1.0 : 0.0);
             ++figures.toggles;
         } else if (roll == 3 && percent(random) < 20) {
-            top.pulsePressed("Reset", nullptr);
+            node->pulse("Reset");
             ++figures.resets;
         } else if (roll == 4 && percent(random) < 30) {
             sim::Runtime::instance().configure(
@@ -86,28 +88,24 @@ void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::ato
             ++figures.formatFlips;
         }
 
-        TOP_GeneralInfo general{};
-        top.getGeneralInfo(&general, &inputs, nullptr);
-        if (!output || output->type() != general.memPixelType) {
-            output = std::make_unique<host::HostOutput>(1280, 1024, general.memPixelType);
-            output->prepare(0xFF);
-            lastStamp = 0xFFFFFFFFU;
-        }
-        output->specs()->newCPUPixelDataLocation = -1;
-        top.execute(output->specs(), &inputs, nullptr, nullptr);
+        const host::CookReport report = node->cook();
         ++figures.cooks;
         ++progress;
+        ASSERT_TRUE(report.error.empty()) << report.error;
 
-        const int32_t pixelType = static_cast<int32_t>(general.memPixelType);
-        if (output->specs()->newCPUPixelDataLocation == 0) {
-            const uint32_t stamp = hostFrameNumber(output->buffer(0), pixelType);
+        if (report.uploaded) {
+            const host::ShownPicture& shown = *report.picture;
+            ASSERT_FALSE(shown.poisoned) << "the host shows bytes the cook did not write";
+            const std::optional<uint32_t> stamp = shownFrameNumber(shown);
+            ASSERT_TRUE(stamp);
             if (stamp != lastStamp) {
                 lastStamp = stamp;
-                const auto expected = expectedHostImage(stamp, 1280, 1024,
-                    pixelType == 3 ? sim::PixelFormat::Mono8 : sim::PixelFormat::Rgb8Packed,
-                    pixelType, 0xFF);
-                ASSERT_TRUE(output->buffer(0) == expected)
-                    << "buffer 0 does not hold exactly frame " << stamp;
+                const std::string difference = pictureDifference(shown,
+                    expectedPicture(*stamp, 1280, 1024,
+                        shown.pixelType == OP_CPUMemPixelType::R8Fixed
+                            ? sim::PixelFormat::Mono8
+                            : sim::PixelFormat::Rgb8Packed));
+                ASSERT_EQ(difference, "") << "the host does not show exactly frame " << *stamp;
                 ++figures.verified;
                 if (stoppedSince) {
                     ++figures.recoveries;
@@ -115,7 +113,7 @@ void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::ato
                 }
                 wasDelivering = true;
             }
-        } else if (wasDelivering) {
+        } else if (wasDelivering && !active) {
             stoppedSince = true;
             wasDelivering = false;
         }

@@ -1,4 +1,6 @@
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
+
+#include "plugin/Kestrik_TOP.h"
 
 namespace kestrik::test {
 
@@ -6,7 +8,6 @@ void PluginTest::SetUp()
 {
     simulator().reset();
     simulator().useManualClock();
-    inputs_.set(kParActive, 1);
 }
 
 void PluginTest::TearDown()
@@ -17,20 +18,45 @@ void PluginTest::TearDown()
     simulator().reset();
 }
 
-void PluginTest::create() { top_ = std::make_unique<TestableTop>(nullptr, timing_); }
+void PluginTest::create() { create(timing_); }
 
-void PluginTest::destroy() { top_.reset(); }
-
-void PluginTest::cook(int active)
+void PluginTest::create(ResetTiming& timing)
 {
-    inputs_.set(kParActive, active);
-    TOP_GeneralInfo general{};
-    top_->getGeneralInfo(&general, &inputs_, nullptr);
-    if (!output_ || output_->type() != general.memPixelType) {
-        output_ = std::make_unique<host::HostOutput>(1280, 1024, general.memPixelType);
+    if (!host_ || nodeTiming_ != &timing) {
+        host_ = testableNode(timing, hostOptions_);
+        nodeTiming_ = &timing;
     }
-    output_->prepare(kFill);
-    top_->execute(output_->specs(), &inputs_, nullptr, nullptr);
+    ASSERT_TRUE(host_->create()) << host_->error();
+    top_ = testable(*host_);
+}
+
+void PluginTest::destroy()
+{
+    if (host_) {
+        host_->destroy();
+    }
+    top_ = nullptr;
+}
+
+const host::CookReport& PluginTest::cook(int active)
+{
+    host_->setParameter(kParActive, active);
+    cooked_ = host_->cook();
+    return cooked_;
+}
+
+const host::ShownPicture& PluginTest::shown()
+{
+    shown_ = host_->shown();
+    return *shown_;
+}
+
+std::string PluginTest::showsFrame(
+    uint64_t frameNumber, sim::PixelFormat format, uint32_t cameraWidth, uint32_t cameraHeight)
+{
+    return pictureDifference(shown(),
+        expectedPicture(
+            frameNumber, cameraWidth, cameraHeight, format, cooked_.width, cooked_.height));
 }
 
 std::vector<std::string> PluginTest::callsNamed(const std::string& name) const

@@ -1,8 +1,9 @@
 // Shared fixture of the plug-in tests: a fresh simulated runtime with a manual
-// clock, the status lines the plug-in writes, and the host's objects.
+// clock, the status lines the plug-in writes, and one host node (the host
+// emulator) that creates, cooks and destroys the operator.
 
-#ifndef KESTRIK_TESTS_PLUGINTEST_H
-#define KESTRIK_TESTS_PLUGINTEST_H
+#ifndef KESTRIK_TESTS_SUPPORT_PLUGINTEST_H
+#define KESTRIK_TESTS_SUPPORT_PLUGINTEST_H
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "HostObjects.h"
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tools/host/HostEmulator.h"
 
 namespace kestrik::test {
 
@@ -28,13 +29,24 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the operator as CreateTOPInstance does, with fast reset timing.
+    // Creates the operator in the node, with fast reset timing (or the given
+    // timing, borrowed for the test), as CreateTOPInstance does. The node is
+    // made at the first creation, with hostOptions_, and made anew for
+    // another timing.
     void create();
+    void create(ResetTiming& timing);
     void destroy();
 
-    // One cook with "Active" at the given value, into an output record of the
-    // announced pixel type filled with kFill beforehand.
-    void cook(int active = 1);
+    // One cook of the host's with "Active" at the given value; the report is
+    // kept in cooked_.
+    const host::CookReport& cook(int active = 1);
+
+    // What the host shows now.
+    const host::ShownPicture& shown();
+    // "" when the host shows exactly that camera frame at the size it chose
+    // for the last cook (see pictureDifference).
+    std::string showsFrame(uint64_t frameNumber, sim::PixelFormat format = sim::PixelFormat::Rgb8Packed,
+        uint32_t cameraWidth = 1280, uint32_t cameraHeight = 1024);
 
     // The status lines written since the last call.
     Lines lines() { return status_.take(); }
@@ -43,15 +55,16 @@ protected:
     // clearCalls().
     std::vector<std::string> callsNamed(const std::string& name) const;
 
-    static constexpr uint8_t kFill = 0xA5;
-
     StatusCapture status_;
     FastResetTiming timing_;
-    host::HostInputs inputs_;
-    std::unique_ptr<host::HostOutput> output_;
-    std::unique_ptr<TestableTop> top_;
+    host::HostOptions hostOptions_;
+    ResetTiming* nodeTiming_ = nullptr;
+    std::unique_ptr<host::HostEmulator> host_;
+    host::CookReport cooked_;
+    TestableTop* top_ = nullptr; // the node's instance
+    std::shared_ptr<const host::ShownPicture> shown_;
 };
 
 } // namespace kestrik::test
 
-#endif // KESTRIK_TESTS_PLUGINTEST_H
+#endif // KESTRIK_TESTS_SUPPORT_PLUGINTEST_H

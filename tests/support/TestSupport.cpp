@@ -1,8 +1,12 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
+
+#include "tools/host/PixelTypes.h"
+#include "tools/run/Pictures.h"
 
 namespace kestrik::test {
 
@@ -52,43 +56,99 @@ sim::CameraSpec steppedCamera(bool colour)
     return spec;
 }
 
-std::vector<uint8_t> expectedHostImage(uint64_t frameNumber, uint32_t width, uint32_t height,
-    sim::PixelFormat format, int32_t pixelType, uint8_t fill)
+std::unique_ptr<host::HostEmulator> testableNode(ResetTiming& timing, host::HostOptions options)
 {
-    const std::size_t pixels = std::size_t{width} * height;
-    std::vector<uint8_t> image(pixels * sim::bytesPerPixel(format));
-    sim::Runtime::renderFrame(frameNumber, width, height, format, image.data());
-
-    const std::size_t hostPixels = 1280 * 1024;
-    const std::size_t copied = std::min(pixels, hostPixels);
-    if (pixelType == 3) {
-        std::vector<uint8_t> host(hostPixels, fill);
-        std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(copied), host.begin());
-        return host;
-    }
-    std::vector<uint8_t> host(hostPixels * 4, fill);
-    for (std::size_t i = 0; i < copied; ++i) {
-        host[4 * i] = image[3 * i];
-        host[4 * i + 1] = image[3 * i + 1];
-        host[4 * i + 2] = image[3 * i + 2];
-        host[4 * i + 3] = 255;
-    }
-    return host;
+    host::OperatorFunctions functions;
+    functions.create = [&timing]() -> TOP_CPlusPlusBase* {
+        return new TestableTop(nullptr, timing);
+    };
+    functions.destroy = [](TOP_CPlusPlusBase* instance) { delete instance; };
+    return std::make_unique<host::HostEmulator>(std::move(functions), std::move(options));
 }
 
-uint32_t hostFrameNumber(const std::vector<uint8_t>& host, int32_t pixelType)
+TestableTop* testable(const host::HostEmulator& node)
 {
-    // In RGBA the fourth camera byte (pixel 1's red) follows pixel 0's alpha.
-    const uint8_t stamp[4] = {host[0], host[1], host[2], pixelType == 3 ? host[3] : host[4]};
-    return sim::Runtime::frameNumberOf(stamp);
+    return static_cast<TestableTop*>(node.instance());
 }
 
-bool untouched(const std::vector<uint8_t>& buffer, uint8_t fill)
+ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth,
+    uint32_t cameraHeight, sim::PixelFormat format, int32_t hostWidth, int32_t hostHeight)
 {
-    // Every byte equals its successor and the first is fill.
-    return buffer.empty()
-        || (buffer[0] == fill
-            && std::memcmp(buffer.data(), buffer.data() + 1, buffer.size() - 1) == 0);
+    const std::size_t cameraBpp = sim::bytesPerPixel(format);
+    std::vector<uint8_t> image(std::size_t{cameraWidth} * cameraHeight * cameraBpp);
+    sim::Runtime::renderFrame(frameNumber, cameraWidth, cameraHeight, format, image.data());
+
+    ExpectedPicture picture;
+    picture.width = hostWidth;
+    picture.height = hostHeight;
+    const bool mono = format == sim::PixelFormat::Mono8;
+    picture.pixelType = mono ? OP_CPUMemPixelType::R8Fixed : OP_CPUMemPixelType::RGBA8Fixed;
+    const std::size_t bpp = mono ? 1 : 4;
+    const auto width = static_cast<std::size_t>(hostWidth);
+    const auto height = static_cast<std::size_t>(hostHeight);
+    picture.bytes.assign(width * height * bpp, 0);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            uint8_t* out = &picture.bytes[(y * width + x) * bpp];
+            if (!mono) {
+                out[3] = 255; // black padding is opaque too
+            }
+            if (x >= cameraWidth || y >= cameraHeight) {
+                continue;
+            }
+            const uint8_t* in = &image[(y * cameraWidth + x) * cameraBpp];
+            std::memcpy(out, in, cameraBpp);
+        }
+    }
+    return picture;
+}
+
+std::string pictureDifference(const host::ShownPicture& shown, const ExpectedPicture& expected)
+{
+    char text[512];
+    if (shown.width != expected.width || shown.height != expected.height
+        || shown.pixelType != expected.pixelType) {
+        std::snprintf(text, sizeof text, "the host shows %d x %d %s, expected %d x %d %s%s",
+            shown.width, shown.height, host::pixelTypeName(shown.pixelType), expected.width,
+            expected.height, host::pixelTypeName(expected.pixelType),
+            shown.width == 0 ? " (nothing was ever uploaded)" : "");
+        return text;
+    }
+    if (shown.bytes == expected.bytes) {
+        return "";
+    }
+    const std::size_t bpp = host::bytesPerPixel(expected.pixelType);
+    std::size_t differing = 0;
+    std::size_t first = 0;
+    for (std::size_t p = 0; p * bpp < expected.bytes.size(); ++p) {
+        if (std::memcmp(&shown.bytes[p * bpp], &expected.bytes[p * bpp], bpp) != 0) {
+            if (differing == 0) {
+                first = p;
+            }
+            ++differing;
+        }
+    }
+    const auto bytesAt = [bpp, first](const std::vector<uint8_t>& bytes) {
+        std::string hex;
+        for (std::size_t i = 0; i < bpp; ++i) {
+            char b[4];
+            std::snprintf(b, sizeof b, "%02X", bytes[first * bpp + i]);
+            hex += b;
+        }
+        return hex;
+    };
+    const auto width = static_cast<std::size_t>(expected.width);
+    std::snprintf(text, sizeof text,
+        "%zu of %zu pixels differ; first at (%zu, %zu) from the top left: shown %s, expected %s%s",
+        differing, expected.bytes.size() / bpp, first % width, first / width,
+        bytesAt(shown.bytes).c_str(), bytesAt(expected.bytes).c_str(),
+        shown.poisoned ? "; the host shows bytes the cook did not write" : "");
+    return text;
+}
+
+std::optional<uint32_t> shownFrameNumber(const host::ShownPicture& shown)
+{
+    return run::cameraStamp(shown);
 }
 
 } // namespace kestrik::test

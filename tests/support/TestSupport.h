@@ -1,20 +1,24 @@
 // Helpers shared by the tests, the soak and the fuzzer: the status lines the
 // plug-in writes, reset timing that costs no real time, the operator with its
-// state in view, and the host buffer a camera frame should produce.
+// state in view, a host node for it, and the picture the host should show for
+// a camera frame.
 
-#ifndef KESTRIK_TESTS_TESTSUPPORT_H
-#define KESTRIK_TESTS_TESTSUPPORT_H
+#ifndef KESTRIK_TESTS_SUPPORT_TESTSUPPORT_H
+#define KESTRIK_TESTS_SUPPORT_TESTSUPPORT_H
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Kestrik_TOP.h"
-#include "SimRuntime.h"
+#include "plugin/Kestrik_TOP.h"
+#include "camera/sim/SimRuntime.h"
+#include "tools/host/HostEmulator.h"
 
 namespace kestrik::test {
 
@@ -69,18 +73,38 @@ inline sim::Runtime& simulator() { return sim::Runtime::instance(); }
 // A camera that 'step' drives frame by frame.
 sim::CameraSpec steppedCamera(bool colour = true);
 
-// The host buffer a frame should produce: the camera's image in the host
-// layout of pixelType (an RGB pixel as R, G, B, 255), cut at 1280 x 1024
-// pixels, the rest of the buffer left at fill.
-std::vector<uint8_t> expectedHostImage(uint64_t frameNumber, uint32_t width, uint32_t height,
-    sim::PixelFormat format, int32_t pixelType, uint8_t fill);
+// A host node whose instances are TestableTop objects made in-process with
+// the given timing (borrowed for the node's life).
+std::unique_ptr<host::HostEmulator> testableNode(
+    ResetTiming& timing, host::HostOptions options = {});
 
-// The frame number a camera stamped into the image now in a host buffer.
-uint32_t hostFrameNumber(const std::vector<uint8_t>& host, int32_t pixelType);
+// The node's instance, or null.
+TestableTop* testable(const host::HostEmulator& node);
 
-// Whether every byte of a buffer still holds fill.
-bool untouched(const std::vector<uint8_t>& buffer, uint8_t fill);
+// The picture the host should show for a camera frame, top row first: the
+// camera's image anchored at the top-left corner, cut where the host's
+// picture ends, the rest black (alpha 255 in RGBA); an "RGB8Packed" pixel as
+// R, G, B, 255 (RGBA8Fixed), a "Mono8" byte as it is (R8Fixed).
+struct ExpectedPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    OP_CPUMemPixelType pixelType = OP_CPUMemPixelType::RGBA8Fixed;
+    std::vector<uint8_t> bytes;
+};
+
+ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth,
+    uint32_t cameraHeight, sim::PixelFormat format, int32_t hostWidth = 1280,
+    int32_t hostHeight = 1024);
+
+// "" when the host shows exactly the expected picture; otherwise what
+// differs (size, pixel type, the first differing pixel and how many differ,
+// whether it shows poison).
+std::string pictureDifference(const host::ShownPicture& shown, const ExpectedPicture& expected);
+
+// The frame number the camera stamped into the top-left of its image, read
+// from what the host shows; nothing when it cannot hold one.
+std::optional<uint32_t> shownFrameNumber(const host::ShownPicture& shown);
 
 } // namespace kestrik::test
 
-#endif // KESTRIK_TESTS_TESTSUPPORT_H
+#endif // KESTRIK_TESTS_SUPPORT_TESTSUPPORT_H

@@ -1,5 +1,6 @@
 // The host runner, run as a person runs it: the built program on the built
-// plug-in, its JSON summary, the pictures it leaves and its refusals.
+// plug-in, its JSON summary, the pictures of what the host showed and its
+// refusals.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,9 +9,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "PluginTest.h"
+#include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
 namespace {
@@ -47,54 +49,98 @@ std::filesystem::path freshFolder(const std::string& name)
     return folder;
 }
 
-TEST(RunnerTest, DeliversFramesWithoutDropsAndLeavesThePattern)
+// The picture in a PNG the runner wrote, as the host showed it.
+host::ShownPicture readPng(const std::filesystem::path& path, int components)
 {
-    const std::filesystem::path out = freshFolder("pattern");
-    const Result r
-        = run("--cooks 90 --rate 60 --camera-fps 20 --json --out " + out.string(), false);
+    int width = 0;
+    int height = 0;
+    int inFile = 0;
+    host::ShownPicture picture;
+    unsigned char* pixels = stbi_load(path.string().c_str(), &width, &height, &inFile, components);
+    if (pixels == nullptr) {
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
+    picture.pixelType
+        = components == 1 ? OP_CPUMemPixelType::R8Fixed : OP_CPUMemPixelType::RGBA8Fixed;
+    picture.bytesPerPixel = static_cast<std::size_t>(components);
+    picture.bytes.assign(
+        pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * picture.bytesPerPixel);
+    stbi_image_free(pixels);
+    EXPECT_EQ(inFile, components);
+    return picture;
+}
+
+enum class Camera { Colour, Mono };
+
+struct PictureCase {
+    const char* name;
+    Camera camera;
+    const char* options; // beyond the camera's
+    int32_t width; // of the host's picture
+    int32_t height;
+    uint32_t cameraWidth;
+    uint32_t cameraHeight;
+};
+
+class RunnerPictureTest : public ::testing::TestWithParam<PictureCase> { };
+
+TEST_P(RunnerPictureTest, LastPictureIsTheCamerasFrameUpright)
+{
+    const PictureCase& c = GetParam();
+    const std::filesystem::path out = freshFolder(c.name);
+    const bool mono = c.camera == Camera::Mono;
+    const Result r = run(std::string("--cooks 60 --rate 60 --camera-fps 20 --json ") + c.options
+            + (mono ? " --mono" : "") + " --out " + out.string(),
+        false);
     ASSERT_EQ(r.status, 0) << r.out;
     const nlohmann::json summary = nlohmann::json::parse(r.out);
-    EXPECT_EQ(summary["cooks"], 90);
+    EXPECT_EQ(summary["cooks"], 60);
     EXPECT_GT(summary["framesDelivered"].get<long>(), 0);
     EXPECT_EQ(summary["camera"]["dropped"], 0);
     EXPECT_GT(summary["camera"]["produced"].get<long>(), 0);
-    EXPECT_EQ(summary["pixelType"], 1);
+    EXPECT_EQ(summary["pixelType"], mono ? 3 : 1);
+    EXPECT_EQ(summary["output"]["width"], c.width);
+    EXPECT_EQ(summary["output"]["height"], c.height);
+    EXPECT_EQ(summary["host"]["poisonedUploads"], 0) << "the host showed bytes no cook wrote";
+    EXPECT_EQ(summary["host"]["errors"], 0);
 
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    const std::string png = (out / "last.png").string();
-    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &components, 4);
-    ASSERT_NE(pixels, nullptr) << png;
-    ASSERT_EQ(width, 1280);
-    ASSERT_EQ(height, 1024);
-    EXPECT_EQ(components, 4);
-    const std::vector<uint8_t> image(pixels, pixels + std::size_t{1280} * 1024 * 4);
-    stbi_image_free(pixels);
-    const uint32_t frame = hostFrameNumber(image, 1);
-    EXPECT_TRUE(image == expectedHostImage(frame, 1280, 1024, sim::PixelFormat::Rgb8Packed, 1, 0))
-        << "the picture is not frame " << frame << " of the camera's pattern";
+    const host::ShownPicture picture = readPng(out / "last.png", mono ? 1 : 4);
+    const std::optional<uint32_t> frame = shownFrameNumber(picture);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(pictureDifference(picture,
+                  expectedPicture(*frame, c.cameraWidth, c.cameraHeight,
+                      mono ? sim::PixelFormat::Mono8 : sim::PixelFormat::Rgb8Packed, c.width,
+                      c.height)),
+        "")
+        << "the picture is not frame " << *frame << " of the camera's pattern";
     std::filesystem::remove_all(out);
 }
 
-TEST(RunnerTest, Mono8CameraGivesAGreyPicture)
+INSTANTIATE_TEST_SUITE_P(Runs, RunnerPictureTest,
+    ::testing::Values(PictureCase{"Colour", Camera::Colour, "", 1280, 1024, 1280, 1024},
+        PictureCase{"Mono", Camera::Mono, "", 1280, 1024, 1280, 1024},
+        PictureCase{"SmallerCamera", Camera::Colour, "--size 800x600", 1280, 1024, 800, 600},
+        PictureCase{"HostOverridesTheSize", Camera::Colour, "--output-size 640x360", 640, 360,
+            1280, 1024},
+        PictureCase{"TwoHostThreads", Camera::Mono, "--host-threads 2", 1280, 1024, 1280, 1024}),
+    CaseName());
+
+TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
 {
-    const std::filesystem::path out = freshFolder("mono");
-    const Result r = run("--cooks 30 --mono --camera-fps 30 --json --out " + out.string(), false);
+    const Result r = run("--cooks 30 --json", false);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(nlohmann::json::parse(r.out)["pixelType"], 3);
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    unsigned char* pixels
-        = stbi_load((out / "last.png").string().c_str(), &width, &height, &components, 1);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(components, 1);
-    const std::vector<uint8_t> image(pixels, pixels + std::size_t{1280} * 1024);
-    stbi_image_free(pixels);
-    EXPECT_TRUE(image
-        == expectedHostImage(hostFrameNumber(image, 3), 1280, 1024, sim::PixelFormat::Mono8, 3, 0));
-    std::filesystem::remove_all(out);
+    const nlohmann::json summary = nlohmann::json::parse(r.out);
+    const nlohmann::json& info = summary["info"];
+    ASSERT_EQ(info["channels"].size(), 2U);
+    EXPECT_EQ(info["channels"][0]["name"], "frames_delivered");
+    EXPECT_EQ(info["channels"][1]["name"], "frames_dropped");
+    EXPECT_EQ(info["table"],
+        nlohmann::json::parse(R"([["camera_id", "DEV_SIM0"], ["pixel_format", "RGB8Packed"]])"));
+    // The operator's type name keeps it out of the host's lists.
+    EXPECT_EQ(summary["listed"], false);
+    EXPECT_FALSE(summary["namingProblems"].empty());
 }
 
 TEST(RunnerTest, StatusLinesPassThroughInOrder)

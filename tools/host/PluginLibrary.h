@@ -1,14 +1,21 @@
 // A texture-operator library loaded the way the host loads it: by path, with
 // the platform's loader, and its three exports looked up by name.
+//
+// Lifetime: the library stays loaded while the object lives; every instance
+// made through it must be destroyed before.
 
-#ifndef KESTRIK_TOOLS_PLUGINLIBRARY_H
-#define KESTRIK_TOOLS_PLUGINLIBRARY_H
+#ifndef KESTRIK_TOOLS_HOST_PLUGINLIBRARY_H
+#define KESTRIK_TOOLS_HOST_PLUGINLIBRARY_H
 
 #include <string>
 
-#include "HostObjects.h"
+#include "TOP_CPlusPlusBase.h"
 
-namespace kestrik::run {
+namespace kestrik::host {
+
+using FillTOPPluginInfoFunction = void (*)(TOP_PluginInfo*);
+using CreateTOPInstanceFunction = TOP_CPlusPlusBase* (*)(const OP_NodeInfo*, TOP_Context*);
+using DestroyTOPInstanceFunction = void (*)(TOP_CPlusPlusBase*, TOP_Context*);
 
 class PluginLibrary {
 public:
@@ -24,9 +31,9 @@ public:
     // Looks the three exports up; false (and error()) when one is missing.
     bool resolve();
 
-    host::FillTOPPluginInfoFunction fill = nullptr;
-    host::CreateTOPInstanceFunction create = nullptr;
-    host::DestroyTOPInstanceFunction destroy = nullptr;
+    FillTOPPluginInfoFunction fill = nullptr;
+    CreateTOPInstanceFunction create = nullptr;
+    DestroyTOPInstanceFunction destroy = nullptr;
 
 private:
     void* symbol(const char* name);
@@ -38,6 +45,6 @@ private:
 // The plug-in library built beside this program.
 std::string defaultPluginPath();
 
-} // namespace kestrik::run
+} // namespace kestrik::host
 
-#endif // KESTRIK_TOOLS_PLUGINLIBRARY_H
+#endif // KESTRIK_TOOLS_HOST_PLUGINLIBRARY_H

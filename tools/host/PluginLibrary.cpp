@@ -1,4 +1,4 @@
-#include "PluginLibrary.h"
+#include "tools/host/PluginLibrary.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -13,7 +13,7 @@
 #include <climits>
 #endif
 
-namespace kestrik::run {
+namespace kestrik::host {
 
 #ifdef _WIN32
 
@@ -82,9 +82,9 @@ std::string defaultPluginPath()
 
 bool PluginLibrary::resolve()
 {
-    fill = reinterpret_cast<host::FillTOPPluginInfoFunction>(symbol("FillTOPPluginInfo"));
-    create = reinterpret_cast<host::CreateTOPInstanceFunction>(symbol("CreateTOPInstance"));
-    destroy = reinterpret_cast<host::DestroyTOPInstanceFunction>(symbol("DestroyTOPInstance"));
+    fill = reinterpret_cast<FillTOPPluginInfoFunction>(symbol("FillTOPPluginInfo"));
+    create = reinterpret_cast<CreateTOPInstanceFunction>(symbol("CreateTOPInstance"));
+    destroy = reinterpret_cast<DestroyTOPInstanceFunction>(symbol("DestroyTOPInstance"));
     for (const auto& [pointer, name] :
         {std::pair<void*, const char*>{reinterpret_cast<void*>(fill), "FillTOPPluginInfo"},
             {reinterpret_cast<void*>(create), "CreateTOPInstance"},
@@ -97,4 +97,4 @@ bool PluginLibrary::resolve()
     return true;
 }
 
-} // namespace kestrik::run
+} // namespace kestrik::host

@@ -1,0 +1,395 @@
+#include "tools/host/HostEmulator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "tools/host/PixelTypes.h"
+
+namespace kestrik::host {
+
+namespace {
+
+// The bytes of a TOP_GeneralInfo as the host hands it over: v10 gives the
+// record no defaults, so what the operator does not write is undefined; this
+// byte stands for that.
+constexpr uint8_t kUndefinedByte = 0xEE;
+
+struct GeneralField {
+    const char* name;
+    std::size_t offset;
+    std::size_t size;
+};
+
+const GeneralField kGeneralFields[] = {
+    {"cookEveryFrame", offsetof(TOP_GeneralInfo, cookEveryFrame), sizeof(bool)},
+    {"clearBuffers", offsetof(TOP_GeneralInfo, clearBuffers), sizeof(bool)},
+    {"mipmapAllTOPs", offsetof(TOP_GeneralInfo, mipmapAllTOPs), sizeof(bool)},
+    {"cookEveryFrameIfAsked", offsetof(TOP_GeneralInfo, cookEveryFrameIfAsked), sizeof(bool)},
+    {"inputSizeIndex", offsetof(TOP_GeneralInfo, inputSizeIndex), sizeof(int32_t)},
+    {"memPixelType", offsetof(TOP_GeneralInfo, memPixelType), sizeof(int32_t)},
+};
+
+bool unwritten(const unsigned char* record, const GeneralField& field)
+{
+    for (std::size_t i = 0; i < field.size; ++i) {
+        if (record[field.offset + i] != kUndefinedByte) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The output format as the host offers it to getOutputFormat: its own
+// choices, which the operator may change.
+TOP_OutputFormat offeredFormat(const OutputSize& size)
+{
+    TOP_OutputFormat format{};
+    format.width = size.width;
+    format.height = size.height;
+    format.aspectX = static_cast<float>(size.width);
+    format.aspectY = static_cast<float>(size.height);
+    format.antiAlias = 1;
+    format.redChannel = true;
+    format.greenChannel = true;
+    format.blueChannel = true;
+    format.alphaChannel = true;
+    format.bitsPerChannel = 8;
+    format.floatPrecision = false;
+    format.numColorBuffers = 1;
+    format.depthBits = 0;
+    format.stencilBits = 0;
+    return format;
+}
+
+Parameter* findParameter(std::vector<Parameter>& parameters, const std::string& name)
+{
+    for (Parameter& p : parameters) {
+        if (p.name == name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+OperatorFunctions exportsOf(const PluginLibrary& library)
+{
+    const FillTOPPluginInfoFunction fill = library.fill;
+    const CreateTOPInstanceFunction create = library.create;
+    const DestroyTOPInstanceFunction destroy = library.destroy;
+    // The host's OP_NodeInfo and TOP_Context are opaque here: none is passed.
+    return OperatorFunctions{[fill](TOP_PluginInfo* info) { fill(info); },
+        [create] { return create(nullptr, nullptr); },
+        [destroy](TOP_CPlusPlusBase* instance) { destroy(instance, nullptr); }};
+}
+
+HostEmulator::HostEmulator(OperatorFunctions functions, HostOptions options)
+    : functions_(std::move(functions))
+    , options_(options)
+    , shown_(std::make_shared<const ShownPicture>())
+{ }
+
+HostEmulator::~HostEmulator() { destroy(); }
+
+const PluginDescription& HostEmulator::describe()
+{
+    if (!description_) {
+        if (functions_.fill) {
+            description_ = describePlugin(functions_.fill);
+        } else {
+            PluginDescription d;
+            d.apiVersion = TOPCPlusPlusAPIVersion;
+            d.executeMode = static_cast<int32_t>(TOP_ExecuteMode::CPUMemWriteOnly);
+            d.namingProblems = {"made in-process: no FillTOPPluginInfo describes it"};
+            description_ = d;
+        }
+    }
+    return *description_;
+}
+
+bool HostEmulator::create()
+{
+    if (instance_ != nullptr) {
+        error_ = "the node already has an instance";
+        return false;
+    }
+    const PluginDescription& d = describe();
+    if (d.apiVersion != TOPCPlusPlusAPIVersion) {
+        error_ = "the plug-in is built for interface version " + std::to_string(d.apiVersion)
+            + "; this host speaks version " + std::to_string(TOPCPlusPlusAPIVersion);
+        return false;
+    }
+    if (!cpuExecuteMode(d.executeMode)) {
+        error_ = "execute mode " + std::to_string(d.executeMode)
+            + " gives no CPU buffers; this host has CPUMemWriteOnly and CPUMemReadWrite only";
+        return false;
+    }
+    instance_ = functions_.create();
+    if (instance_ == nullptr) {
+        error_ = "CreateTOPInstance returned no instance";
+        return false;
+    }
+    std::vector<Parameter> declared;
+    refused_.clear();
+    HostParameterManager manager(declared, refused_);
+    instance_->setupParameters(&manager, nullptr);
+
+    std::lock_guard<std::mutex> lock(lock_);
+    parameters_ = std::move(declared);
+    changed_ = true;
+    cookEveryFrame_ = true;
+    info_ = NodeInfo();
+    error_.clear();
+    return true;
+}
+
+void HostEmulator::destroy()
+{
+    if (instance_ == nullptr) {
+        return;
+    }
+    TOP_CPlusPlusBase* instance = instance_;
+    instance_ = nullptr;
+    functions_.destroy(instance);
+    std::lock_guard<std::mutex> lock(lock_);
+    parameters_.clear();
+}
+
+std::vector<Parameter> HostEmulator::parameters() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return parameters_;
+}
+
+bool HostEmulator::setParameter(const std::string& name, double value, int index)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    Parameter* p = findParameter(parameters_, name);
+    if (p == nullptr || p->kind == Parameter::Kind::Pulse) {
+        return false;
+    }
+    if (p->kind == Parameter::Kind::Menu) {
+        const long item = std::lround(value);
+        if (item < 0 || static_cast<std::size_t>(item) >= p->itemNames.size()) {
+            return false;
+        }
+        p->values[0] = static_cast<double>(item);
+        p->text = p->itemNames[static_cast<std::size_t>(item)];
+    } else if (p->numericKind()) {
+        if (index < 0 || index >= p->size) {
+            return false;
+        }
+        p->values[index] = value;
+    } else {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        p->text = text;
+    }
+    changed_ = true;
+    return true;
+}
+
+bool HostEmulator::setParameter(const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    Parameter* p = findParameter(parameters_, name);
+    if (p == nullptr || p->kind == Parameter::Kind::Pulse) {
+        return false;
+    }
+    if (p->kind == Parameter::Kind::Menu) {
+        std::size_t item = 0;
+        while (item < p->itemNames.size() && p->itemNames[item] != value) {
+            ++item;
+        }
+        if (item == p->itemNames.size()) {
+            return false;
+        }
+        p->values[0] = static_cast<double>(item);
+        p->text = value;
+    } else if (p->numericKind()) {
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (value.empty() || end != value.c_str() + value.size()) {
+            return false;
+        }
+        p->values[0] = number;
+    } else {
+        p->text = value;
+    }
+    changed_ = true;
+    return true;
+}
+
+bool HostEmulator::pulse(const std::string& name)
+{
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        const Parameter* p = findParameter(parameters_, name);
+        if (instance_ == nullptr || p == nullptr || p->kind != Parameter::Kind::Pulse) {
+            return false;
+        }
+        changed_ = true;
+    }
+    instance_->pulsePressed(name.c_str(), nullptr);
+    return true;
+}
+
+void HostEmulator::setOutputSize(std::optional<OutputSize> size)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    options_.outputSize = size;
+    changed_ = true;
+}
+
+HostEmulator::CookSlot& HostEmulator::slotOfThisThread()
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    std::unique_ptr<CookSlot>& slot = slots_[std::this_thread::get_id()];
+    if (!slot) {
+        slot = std::make_unique<CookSlot>();
+    }
+    return *slot;
+}
+
+void HostEmulator::fail(CookReport& report, std::string error)
+{
+    if (report.error.empty()) {
+        report.error = std::move(error);
+    }
+}
+
+CookReport HostEmulator::cook()
+{
+    CookReport report;
+    if (instance_ == nullptr) {
+        return report;
+    }
+    CookSlot& slot = slotOfThisThread();
+    HostOptions options;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (!cookEveryFrame_ && !changed_) {
+            return report;
+        }
+        changed_ = false;
+        slot.inputs.load(parameters_);
+        options = options_;
+    }
+    report.cooked = true;
+    const auto before = [&options](const char* call) {
+        if (options.beforeCall) {
+            options.beforeCall(call);
+        }
+    };
+
+    before("getGeneralInfo");
+    alignas(TOP_GeneralInfo) unsigned char generalBytes[sizeof(TOP_GeneralInfo)];
+    std::memset(generalBytes, kUndefinedByte, sizeof generalBytes);
+    auto* general = reinterpret_cast<TOP_GeneralInfo*>(generalBytes);
+    instance_->getGeneralInfo(general, &slot.inputs, nullptr);
+    for (const GeneralField& field : kGeneralFields) {
+        if (unwritten(generalBytes, field)) {
+            report.unsetGeneralFields.emplace_back(field.name);
+        }
+    }
+    // Read as bytes: a field left undefined is no valid bool.
+    const bool everyFrame = generalBytes[offsetof(TOP_GeneralInfo, cookEveryFrame)] == 1;
+    const bool everyFrameIfAsked
+        = generalBytes[offsetof(TOP_GeneralInfo, cookEveryFrameIfAsked)] == 1;
+    report.cooksEveryFrame = everyFrame || (everyFrameIfAsked && options.outputUsed);
+    int32_t typeCode = 0;
+    std::memcpy(&typeCode, generalBytes + offsetof(TOP_GeneralInfo, memPixelType), sizeof typeCode);
+    report.pixelType = static_cast<OP_CPUMemPixelType>(typeCode);
+
+    TOP_OutputFormat format = offeredFormat(options.defaultSize);
+    before("getOutputFormat");
+    report.askedForSize = instance_->getOutputFormat(&format, &slot.inputs, nullptr);
+    report.requested = format;
+    OutputSize chosen = options.defaultSize;
+    if (options.outputSize) {
+        chosen = *options.outputSize;
+    } else if (report.askedForSize && format.width > 0 && format.height > 0) {
+        chosen = {format.width, format.height};
+    }
+    report.width = chosen.width;
+    report.height = chosen.height;
+
+    const std::size_t bpp = bytesPerPixel(report.pixelType);
+    std::shared_ptr<ShownPicture> picture;
+    NodeInfo info;
+    bool haveInfo = false;
+    if (bpp == 0) {
+        fail(report, "memPixelType " + std::to_string(typeCode) + " is no pixel type of the host's");
+    } else {
+        slot.blocks.prepare(chosen.width, chosen.height, bpp);
+        report.blockBytes = slot.blocks.blockBytes();
+        TOP_OutputFormatSpecs* specs = slot.blocks.specs();
+        before("execute");
+        const auto start = std::chrono::steady_clock::now();
+        instance_->execute(specs, &slot.inputs, nullptr, nullptr);
+        report.executeTime = std::chrono::steady_clock::now() - start;
+        report.executed = true;
+        report.location = specs->newCPUPixelDataLocation;
+        if (report.location >= 0 && report.location < CpuBlocks::kBlocks) {
+            const std::unique_ptr<std::vector<uint8_t>> taken = slot.blocks.take(report.location);
+            picture = std::make_shared<ShownPicture>(
+                uploadBlock(*taken, chosen.width, chosen.height, report.pixelType, bpp));
+            report.uploaded = true;
+        } else if (report.location != -1) {
+            fail(report,
+                "newCPUPixelDataLocation is " + std::to_string(report.location)
+                    + "; the host takes -1, 0, 1 or 2");
+        }
+        before("info");
+        info = readNodeInfo(*instance_);
+        haveInfo = true;
+    }
+    report.reads = slot.inputs.reads();
+
+    std::lock_guard<std::mutex> lock(lock_);
+    cookEveryFrame_ = report.cooksEveryFrame;
+    if (report.executed) {
+        ++counters_.cooks;
+        counters_.lastLocation = report.location;
+    }
+    if (picture) {
+        picture->cook = counters_.cooks;
+        ++counters_.uploads;
+        if (picture->poisoned) {
+            ++counters_.poisonedUploads;
+        }
+        shown_ = picture;
+        report.picture = picture;
+    }
+    if (!report.error.empty()) {
+        ++counters_.errors;
+    }
+    if (haveInfo) {
+        info_ = std::move(info);
+    }
+    return report;
+}
+
+std::shared_ptr<const ShownPicture> HostEmulator::shown() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return shown_;
+}
+
+HostCounters HostEmulator::counters() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return counters_;
+}
+
+NodeInfo HostEmulator::info() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return info_;
+}
+
+} // namespace kestrik::host

@@ -1,0 +1,69 @@
+// The host's OP_Inputs for one cook: a copy of the node's parameter values
+// taken as the cook starts, so that a value changed meanwhile on another
+// thread shows from the next cook on. The node has no inputs.
+//
+// Every getter works on a parameter of any type: a numeric one gives its
+// components (its value as text to the string getter); a menu its selected
+// index (its item's name to the string getter); a text one its text read as
+// a number (0 when it is none) and its text. A name the node does not have
+// reads as 0, and as null from the string getter (what the host gives there
+// is not known; null is the harder case for a caller).
+//
+// Thread context: used by one cook at a time.
+
+#ifndef KESTRIK_TOOLS_HOST_HOSTINPUTS_H
+#define KESTRIK_TOOLS_HOST_HOSTINPUTS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CPlusPlus_Common.h"
+#include "tools/host/Parameter.h"
+
+namespace kestrik::host {
+
+class HostInputs final : public OP_Inputs {
+public:
+    HostInputs() = default;
+    ~HostInputs() = default;
+    HostInputs(const HostInputs&) = delete;
+    HostInputs& operator=(const HostInputs&) = delete;
+
+    // Takes a copy of the values, and forgets the reads so far.
+    void load(const std::vector<Parameter>& parameters);
+
+    // The names the getters were asked for since load, in order.
+    const std::vector<std::string>& reads() const { return reads_; }
+
+    int32_t getNumInputs() const override { return 0; }
+    const OP_TOPInput* getInputTOP(int32_t) const override { return nullptr; }
+    const OP_CHOPInput* getInputCHOP(int32_t) const override { return nullptr; }
+    const OP_DATInput* getParDAT(const char* name) const override;
+    const OP_TOPInput* getParTOP(const char* name) const override;
+    const OP_CHOPInput* getParCHOP(const char* name) const override;
+    const OP_ObjectInput* getParObject(const char* name) const override;
+    double getParDouble(const char* name, int32_t index) const override;
+    void getParDouble2(const char* name, double& v0, double& v1) const override;
+    void getParDouble3(const char* name, double& v0, double& v1, double& v2) const override;
+    void getParDouble4(
+        const char* name, double& v0, double& v1, double& v2, double& v3) const override;
+    int32_t getParInt(const char* name, int32_t index) const override;
+    void getParInt2(const char* name, int32_t& v0, int32_t& v1) const override;
+    void getParInt3(const char* name, int32_t& v0, int32_t& v1, int32_t& v2) const override;
+    void getParInt4(
+        const char* name, int32_t& v0, int32_t& v1, int32_t& v2, int32_t& v3) const override;
+    const char* getParString(const char* name) const override;
+
+private:
+    // The parameter of that name, or null; records the read.
+    const Parameter* find(const char* name) const;
+    double component(const Parameter* p, int32_t index) const;
+
+    std::vector<Parameter> parameters_;
+    mutable std::vector<std::string> reads_;
+};
+
+} // namespace kestrik::host
+
+#endif // KESTRIK_TOOLS_HOST_HOSTINPUTS_H

@@ -1,0 +1,95 @@
+#include "tools/run/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace kestrik::run {
+
+std::optional<host::OutputSize> parseSize(const std::string& text)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%u%c%u%c", &width, &x, &height, &rest) != 3 || x != 'x'
+        || width == 0 || height == 0 || width > 16384 || height > 16384) {
+        return std::nullopt;
+    }
+    return host::OutputSize{static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+std::optional<int> parseOptions(int argc, char** argv, Options& options)
+{
+    CLI::App app{"kestrik-run: loads the Kestrik plug-in as the host does and cooks it on the "
+                 "simulated camera."};
+    app.add_option(
+        "plugin", options.plugin, "plug-in library (default: the one built beside this program)");
+    app.add_option("--rate", options.rate, "cooks a second")
+        ->default_val(60.0)
+        ->check(CLI::PositiveNumber);
+    auto* cooks
+        = app.add_option("--cooks", options.cooks, "number of cooks")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", options.seconds, "run time in seconds (default 5)")
+        ->excludes(cooks)
+        ->check(CLI::PositiveNumber);
+    app.add_option("--host-threads", options.hostThreads,
+           "host threads that cook, in turn and at once (1 or 2)")
+        ->default_val(1)
+        ->check(CLI::Range(1, 2));
+    std::string outputSize;
+    app.add_option("--output-size", outputSize,
+        "the host's output size, WIDTHxHEIGHT, as the user's override of what the operator "
+        "asks for");
+    app.add_option(
+        "--active-off", options.activeOff, "set \"Active\" to 0 at a cook (120) or second (2.5s)");
+    app.add_option("--active-on", options.activeOn, "set \"Active\" to 1 at a cook or second");
+    app.add_option("--reset", options.resets, "pulse \"Reset\" at a cook or second");
+    app.add_option("--cameras", options.cameras, "simulated cameras in the list")
+        ->default_val(1)
+        ->check(CLI::Range(0, 16));
+    app.add_flag("--mono", options.mono, "cameras accept \"Mono8\" only");
+    app.add_option("--camera-fps", options.cameraFps, "camera frame rate")
+        ->default_val(30.0)
+        ->check(CLI::Range(0.1, 2000.0));
+    app.add_option("--size", options.size, "camera image size, WIDTHxHEIGHT")
+        ->default_val("1280x1024");
+    app.add_option(
+           "--incomplete", options.incomplete, "share of frames that arrive incomplete (0 to 1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--reset-behaviour", options.resetBehaviour,
+           "what the reset command does: completes, never-done, errors")
+        ->default_val("completes")
+        ->check(CLI::IsMember({"completes", "never-done", "errors"}));
+    app.add_option("--offline-ms", options.offlineMs, "time the device stays away after a reset")
+        ->default_val(1000)
+        ->check(CLI::Range(0, 600000));
+    app.add_flag(
+        "--no-device-reset", options.noDeviceReset, "cameras have no \"DeviceReset\" feature");
+    app.add_flag("--open-fails", options.openFails, "opening the camera fails");
+    app.add_option("--out", options.out, "folder for PNG pictures of what the host shows");
+    app.add_option("--png-every", options.pngEvery, "also write a picture every K cooks")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--json", options.json,
+        "print the summary as one JSON object on standard output; everything else goes "
+        "to standard error");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (!parseSize(options.size)) {
+        std::fprintf(stderr, "kestrik-run: --size takes WIDTHxHEIGHT, e.g. 1280x1024\n");
+        return 2;
+    }
+    if (!outputSize.empty()) {
+        options.outputSize = parseSize(outputSize);
+        if (!options.outputSize) {
+            std::fprintf(stderr, "kestrik-run: --output-size takes WIDTHxHEIGHT, e.g. 640x480\n");
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace kestrik::run

@@ -1,0 +1,48 @@
+// kestrik-run's command line.
+
+#ifndef KESTRIK_TOOLS_RUN_OPTIONS_H
+#define KESTRIK_TOOLS_RUN_OPTIONS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/host/HostEmulator.h"
+
+namespace kestrik::run {
+
+struct Options {
+    std::string plugin; // empty: the one built beside the runner
+    double rate = 60.0; // cooks a second
+    long cooks = 0; // 0: from seconds
+    double seconds = 0.0; // 0: 5 s
+    int hostThreads = 1; // host threads the cooks are spread over
+    std::optional<host::OutputSize> outputSize; // the user's override in the host
+    std::vector<std::string> activeOff;
+    std::vector<std::string> activeOn;
+    std::vector<std::string> resets;
+    int cameras = 1;
+    bool mono = false;
+    double cameraFps = 30.0;
+    std::string size = "1280x1024"; // the camera's image size
+    double incomplete = 0.0;
+    std::string resetBehaviour = "completes";
+    int offlineMs = 1000;
+    bool noDeviceReset = false;
+    bool openFails = false;
+    std::string out;
+    long pngEvery = 0;
+    bool json = false;
+};
+
+// Parses the command line into options. Returns an exit status when the
+// runner must end at once (help asked for: 0; a bad command line: 2, with a
+// message on standard error), nothing when it goes on.
+std::optional<int> parseOptions(int argc, char** argv, Options& options);
+
+// "WIDTHxHEIGHT", each 1 to 16384.
+std::optional<host::OutputSize> parseSize(const std::string& text);
+
+} // namespace kestrik::run
+
+#endif // KESTRIK_TOOLS_RUN_OPTIONS_H

@@ -1,0 +1,26 @@
+// PNG files of what the host shows.
+
+#ifndef KESTRIK_TOOLS_RUN_PICTURES_H
+#define KESTRIK_TOOLS_RUN_PICTURES_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/host/ShownPicture.h"
+
+namespace kestrik::run {
+
+// Writes the picture upright: RGBA8Fixed and BGRA8Fixed as colour with
+// alpha, R8Fixed as grey. False for other pixel types, an empty picture or
+// a file that cannot be written.
+bool writePng(const std::string& path, const host::ShownPicture& picture);
+
+// The frame number the simulated camera stamped into the first four bytes
+// of its image, read from the shown picture's top-left pixels; nothing for a
+// picture too small to hold it or of another pixel type.
+std::optional<uint32_t> cameraStamp(const host::ShownPicture& picture);
+
+} // namespace kestrik::run
+
+#endif // KESTRIK_TOOLS_RUN_PICTURES_H

@@ -1,0 +1,327 @@
+#include "tools/run/Run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define KESTRIK_ISATTY _isatty
+#else
+#include <unistd.h>
+#define KESTRIK_ISATTY isatty
+#endif
+
+#include "camera/sim/SimRuntime.h"
+#include "tools/host/HostEmulator.h"
+#include "tools/host/PixelTypes.h"
+#include "tools/run/Pictures.h"
+#include "tools/run/Schedule.h"
+#include "tools/run/SimulatedCameras.h"
+#include "tools/run/Summary.h"
+
+namespace kestrik::run {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+void printDescription(std::ostream& report, const std::string& path, const host::PluginDescription& d)
+{
+    report << "plug-in: " << path << "\n"
+           << "operator: type \"" << d.opType << "\", label \"" << d.opLabel << "\", icon \""
+           << d.opIcon << "\", inputs " << d.minInputs << " to " << d.maxInputs << ", author \""
+           << d.authorName << "\" <" << d.authorEmail << ">, interface version " << d.apiVersion
+           << ", execute mode " << d.executeMode << "\n";
+    if (d.listed()) {
+        report << "listed: yes\n";
+    } else {
+        report << "listed: no, the host lists it nowhere and it loads only by hand into a C++ "
+                  "TOP, as here:";
+        for (const std::string& problem : d.namingProblems) {
+            report << " " << problem << ";";
+        }
+        report << "\n";
+    }
+    report << std::flush;
+}
+
+void printOperator(std::ostream& report, host::HostEmulator& node)
+{
+    for (const host::Parameter& p : node.parameters()) {
+        report << "parameter \"" << p.name << "\": " << host::kindName(p.kind) << ", label \""
+               << p.label << "\", page " << (p.hasPage ? "\"" + p.page + "\"" : "none");
+        if (p.numericKind()) {
+            const OP_NumericParameter& n = p.numeric;
+            report << ", default " << n.defaultValues[0] << ", range " << n.minValues[0]
+                   << " to " << n.maxValues[0] << ", slider " << n.minSliders[0] << " to "
+                   << n.maxSliders[0] << ", clamp " << (n.clampMins[0] ? "min " : "")
+                   << (n.clampMaxes[0] ? "max" : "")
+                   << ((n.clampMins[0] || n.clampMaxes[0]) ? "" : "none");
+        } else {
+            report << ", default \"" << p.defaultText << "\"";
+        }
+        report << "\n";
+    }
+    for (const host::RefusedParameter& r : node.refusedParameters()) {
+        report << "parameter refused: \"" << r.name << "\" (" << r.kind << "): " << r.reason
+               << "\n";
+    }
+    report << std::flush;
+}
+
+// Everything the host threads share; guarded by lock.
+struct Shared {
+    std::mutex lock;
+    std::vector<Event> events;
+    RunFigures figures;
+    std::optional<uint32_t> lastStamp;
+    long delivered = 0;
+    long lastCook = -1; // the highest cook number done
+    host::CookReport lastReport;
+};
+
+class Runner {
+public:
+    Runner(const Options& options, std::ostream& report, host::HostEmulator& node,
+        std::vector<Event> events)
+        : options_(options)
+        , report_(report)
+        , node_(node)
+    {
+        shared_.events = std::move(events);
+    }
+
+    // Cooks every cook, spread over the host threads; returns the cooks made.
+    long cookAll();
+    Shared& shared() { return shared_; }
+
+private:
+    void hostThread(int thread);
+    void applyEvents(long cook, double elapsed);
+    void record(long cook, const host::CookReport& report);
+    void progress(long cook, bool last);
+    std::string pngPath(const std::string& name) const
+    {
+        return (std::filesystem::path(options_.out) / name).string();
+    }
+
+    const Options& options_;
+    std::ostream& report_;
+    host::HostEmulator& node_;
+    Shared shared_;
+    long plannedCooks_ = 0;
+    Clock::duration period_{};
+    Clock::time_point start_;
+    bool showProgress_ = false;
+    bool progressShown_ = false;
+};
+
+long Runner::cookAll()
+{
+    const double rate = options_.rate > 0 ? options_.rate : 60.0;
+    plannedCooks_ = options_.cooks > 0
+        ? options_.cooks
+        : static_cast<long>((options_.seconds > 0 ? options_.seconds : 5.0) * rate);
+    showProgress_ = !options_.json && KESTRIK_ISATTY(2) != 0
+        && static_cast<double>(plannedCooks_) / rate > 3.0;
+    period_ = std::chrono::duration_cast<Clock::duration>(Seconds(1.0 / rate));
+    start_ = Clock::now();
+
+    std::vector<std::thread> others;
+    for (int thread = 1; thread < options_.hostThreads; ++thread) {
+        others.emplace_back([this, thread] { hostThread(thread); });
+    }
+    hostThread(0);
+    for (std::thread& t : others) {
+        t.join();
+    }
+    if (showProgress_) {
+        progress(plannedCooks_, true);
+    }
+    shared_.figures.seconds = Seconds(Clock::now() - start_).count();
+    return plannedCooks_;
+}
+
+// Thread t makes cooks t, t + threads, t + 2 * threads, ... each at its time;
+// a thread that fell behind (a reset blocks its thread for seconds) goes on
+// at its rate rather than cooking in a burst.
+void Runner::hostThread(int thread)
+{
+    const int threads = options_.hostThreads;
+    Clock::time_point next = start_ + period_ * thread;
+    for (long cook = thread; cook < plannedCooks_; cook += threads) {
+        std::this_thread::sleep_until(next);
+        next = std::max(next + period_ * threads, Clock::now());
+        if (thread == 0 && showProgress_) {
+            progress(cook, true);
+        }
+        applyEvents(cook, Seconds(Clock::now() - start_).count());
+        const host::CookReport report = node_.cook();
+        record(cook, report);
+        if (thread == 0 && showProgress_) {
+            progress(cook + 1, false);
+        }
+    }
+}
+
+void Runner::applyEvents(long cook, double elapsed)
+{
+    std::vector<Event::Kind> due;
+    {
+        std::lock_guard<std::mutex> lock(shared_.lock);
+        for (Event& event : shared_.events) {
+            if (!event.done && event.at.reached(cook, elapsed)) {
+                event.done = true;
+                due.push_back(event.kind);
+            }
+        }
+    }
+    for (const Event::Kind kind : due) {
+        switch (kind) {
+        case Event::Kind::ActiveOff:
+            report_ << "[cook " << cook << "] Active = 0\n" << std::flush;
+            node_.setParameter("Active", 0.0);
+            break;
+        case Event::Kind::ActiveOn:
+            report_ << "[cook " << cook << "] Active = 1\n" << std::flush;
+            node_.setParameter("Active", 1.0);
+            break;
+        case Event::Kind::Reset:
+            report_ << "[cook " << cook << "] pulse Reset\n" << std::flush;
+            // Blocks this host thread for the whole reset.
+            node_.pulse("Reset");
+            break;
+        }
+    }
+}
+
+void Runner::record(long cook, const host::CookReport& report)
+{
+    std::lock_guard<std::mutex> lock(shared_.lock);
+    RunFigures& f = shared_.figures;
+    if (report.executed) {
+        f.cookMs.push_back(std::chrono::duration<double, std::milli>(report.executeTime).count());
+    }
+    if (!report.error.empty()
+        && std::find(f.errors.begin(), f.errors.end(), report.error) == f.errors.end()) {
+        f.errors.push_back(report.error);
+    }
+    if (report.picture && !report.picture->poisoned) {
+        const std::optional<uint32_t> stamp = cameraStamp(*report.picture);
+        if (stamp && stamp != shared_.lastStamp) {
+            shared_.lastStamp = stamp;
+            ++shared_.delivered;
+            Clock::time_point arrival;
+            if (sim::Runtime::instance().arrivalTime(0, *stamp, arrival)) {
+                // The execute ended no later than now.
+                f.latencyMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - arrival).count());
+            }
+        }
+    }
+    if (report.cooked && cook > shared_.lastCook) {
+        shared_.lastCook = cook;
+        shared_.lastReport = report;
+    }
+    if (!options_.out.empty() && options_.pngEvery > 0 && (cook + 1) % options_.pngEvery == 0) {
+        const std::shared_ptr<const host::ShownPicture> shown = node_.shown();
+        char name[64];
+        std::snprintf(name, sizeof name, "cook-%06ld.png", cook + 1);
+        if (writePng(pngPath(name), *shown)) {
+            f.pngs.push_back(pngPath(name));
+        }
+    }
+}
+
+void Runner::progress(long cook, bool last)
+{
+    if (!progressShown_ && last) {
+        return;
+    }
+    long delivered = 0;
+    {
+        std::lock_guard<std::mutex> lock(shared_.lock);
+        delivered = shared_.delivered;
+    }
+    std::fprintf(stderr, "\r\033[K");
+    if (!last) {
+        std::fprintf(
+            stderr, "cook %ld/%ld, %ld frame(s) delivered", cook, plannedCooks_, delivered);
+    }
+    std::fflush(stderr);
+    progressShown_ = !last;
+}
+
+} // namespace
+
+int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summary)
+{
+    const std::optional<std::vector<Event>> events
+        = parseEvents(options.activeOff, options.activeOn, options.resets);
+    if (!events) {
+        return kExitUsage;
+    }
+    addSimulatedCameras(options);
+
+    const std::string path = options.plugin.empty() ? host::defaultPluginPath() : options.plugin;
+    host::PluginLibrary library(path);
+    if (!library.loaded()) {
+        std::cerr << "kestrik-run: " << library.error() << "\n";
+        return kExitCannotLoad;
+    }
+    if (!library.resolve()) {
+        std::cerr << "kestrik-run: " << path << ": " << library.error() << "\n";
+        return kExitMissingExport;
+    }
+
+    host::HostOptions hostOptions;
+    hostOptions.outputSize = options.outputSize;
+    host::HostEmulator node(host::exportsOf(library), hostOptions);
+    const host::PluginDescription& d = node.describe();
+    printDescription(report, path, d);
+    if (!node.create()) {
+        std::cerr << "kestrik-run: " << node.error() << "\n";
+        return node.instance() == nullptr
+                && (d.apiVersion != TOPCPlusPlusAPIVersion || !host::cpuExecuteMode(d.executeMode))
+            ? kExitRefused
+            : kExitNoInstance;
+    }
+    printOperator(report, node);
+    if (!options.out.empty()) {
+        std::filesystem::create_directories(options.out);
+    }
+
+    Runner runner(options, report, node, *events);
+    const long cooks = runner.cookAll();
+    Shared& shared = runner.shared();
+    RunFigures& f = shared.figures;
+    f.cooks = cooks;
+    f.hostThreads = options.hostThreads;
+    f.framesDelivered = shared.delivered;
+    f.host = node.counters();
+    f.info = node.info();
+    f.pixelType = shared.lastCook >= 0 ? static_cast<int32_t>(shared.lastReport.pixelType) : -1;
+    f.output = {shared.lastReport.width, shared.lastReport.height};
+    f.listed = d.listed();
+    f.namingProblems = d.namingProblems;
+    if (!options.out.empty() && writePng((std::filesystem::path(options.out) / "last.png").string(),
+            *node.shown())) {
+        f.pngs.push_back((std::filesystem::path(options.out) / "last.png").string());
+    }
+    node.destroy();
+    if (sim::Runtime::instance().cameraCount() > 0) {
+        f.camera = sim::Runtime::instance().counts(0);
+    }
+    summary = summaryJson(f);
+    return kExitOk;
+}
+
+} // namespace kestrik::run

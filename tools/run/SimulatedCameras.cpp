@@ -1,0 +1,34 @@
+#include "tools/run/SimulatedCameras.h"
+
+#include "camera/sim/SimRuntime.h"
+
+namespace kestrik::run {
+
+void addSimulatedCameras(const Options& options)
+{
+    sim::Runtime& simulator = sim::Runtime::instance();
+    simulator.setLogFrameCalls(false);
+    const host::OutputSize size = *parseSize(options.size);
+    sim::ResetBehaviour behaviour = sim::ResetBehaviour::Completes;
+    if (options.resetBehaviour == "never-done") {
+        behaviour = sim::ResetBehaviour::NeverDone;
+    } else if (options.resetBehaviour == "errors") {
+        behaviour = sim::ResetBehaviour::Errors;
+    }
+    for (int i = 0; i < options.cameras; ++i) {
+        sim::CameraSpec spec;
+        spec.width = static_cast<uint32_t>(size.width);
+        spec.height = static_cast<uint32_t>(size.height);
+        spec.acceptsRgb8Packed = !options.mono;
+        spec.hasDeviceReset = !options.noDeviceReset;
+        spec.frameRate = options.cameraFps;
+        spec.faultRates.incomplete = options.incomplete;
+        spec.seed = static_cast<uint32_t>(i + 1);
+        spec.resetBehaviour = behaviour;
+        spec.offlineAfterReset = std::chrono::milliseconds(options.offlineMs);
+        spec.openResult = options.openFails ? VmbErrorInvalidAccess : VmbErrorSuccess;
+        simulator.addCamera(spec);
+    }
+}
+
+} // namespace kestrik::run
