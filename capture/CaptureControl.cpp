@@ -80,11 +80,7 @@ void CaptureControl::StartSteps()
     status::Write(status::kCameraFound);
 
     if (SP_ACCESS(camera)->Open(VmbAccessModeFull) != VmbErrorSuccess) {
-        // Not opened: nothing to stop or close.
-        SP_RESET(camera);
-        CameraClaims::Release(cameraId);
-        cameraId.clear();
-        SP_ACCESS(cameraList)->Watch(camera, cameraId);
+        LetGo(); // not opened: nothing to stop or close
         return;
     }
 
@@ -95,9 +91,10 @@ void CaptureControl::StartSteps()
     const IFrameObserverPtr observerPtr(observer);
     if (SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr)
         != VmbErrorSuccess) {
-        // Nothing was left announced; the camera is closed and let go, and
-        // the next start begins again from discovery.
-        Teardown();
+        // The camera API undid the start: the camera is closed, quietly, and
+        // let go, and the next start begins again from discovery.
+        SP_ACCESS(camera)->Close();
+        LetGo();
         return;
     }
 
@@ -231,13 +228,16 @@ void CaptureControl::Teardown() noexcept
             status::Write(status::kClosedCamera);
         } catch (...) {
         }
+    }
+    LetGo();
+}
+
+void CaptureControl::LetGo() noexcept
+{
+    if (!SP_ISNULL(camera)) {
         SP_RESET(camera);
         CameraClaims::Release(cameraId);
         cameraId.clear();
-        try {
-            SP_ACCESS(cameraList)->Watch(camera, cameraId);
-        } catch (...) {
-        }
     }
     if (!SP_ISNULL(observer)) {
         // The camera API no longer calls it: its held frame, which holds the
@@ -246,6 +246,7 @@ void CaptureControl::Teardown() noexcept
         SP_RESET(observer);
     }
     try {
+        SP_ACCESS(cameraList)->Watch(camera, cameraId);
         SetInfo(CaptureInfo());
     } catch (...) {
     }

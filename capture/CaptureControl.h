@@ -152,6 +152,9 @@ private:
     // and of the observer. The caller holds captureLock. Lets no exception
     // out.
     void Teardown() noexcept;
+    // Lets go of the camera, its claim and the observer, with no call on the
+    // camera. The caller holds captureLock.
+    void LetGo() noexcept;
     void SetInfo(CaptureInfo captureInfo);
 
     std::string cameraId; // of camera, whose claim this instance holds; guarded by captureLock

@@ -57,17 +57,19 @@ void FrameObserver::Requeue(const FramePtr& frame) noexcept
 void FrameObserver::FrameReceived(const FramePtr pFrame)
 {
     try {
-        if (framePending.load(std::memory_order_acquire)) {
+        // The status first; a frame arriving while one is held goes back
+        // unread.
+        VmbFrameStatusType status = VmbFrameStatusInvalid;
+        if (pFrame->GetReceiveStatus(status) != VmbErrorSuccess || status != VmbFrameStatusComplete
+            || framePending.load(std::memory_order_acquire)) {
             GiveBack(pFrame);
             return;
         }
-        VmbFrameStatusType status = VmbFrameStatusInvalid;
         Held candidate;
         VmbUint32_t imageSize = 0;
         VmbUint64_t id = 0;
         VmbUchar_t* image = nullptr;
-        const bool readable = pFrame->GetReceiveStatus(status) == VmbErrorSuccess
-            && status == VmbFrameStatusComplete && pFrame->GetImageSize(imageSize) == VmbErrorSuccess
+        const bool readable = pFrame->GetImageSize(imageSize) == VmbErrorSuccess
             && pFrame->GetWidth(candidate.width) == VmbErrorSuccess
             && pFrame->GetHeight(candidate.height) == VmbErrorSuccess
             && pFrame->GetPixelFormat(candidate.format) == VmbErrorSuccess

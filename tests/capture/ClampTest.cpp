@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClampTest,
         ClampCase{"StepAboveMaximumStepsDown", 995.0, 10.0, 1000.0, 100.0, 910.0},
         ClampCase{"NegativeGainRange", -5.0, -3.0, 24.0, 0.5, -3.0},
         ClampCase{"NoUsableRangeKeepsWish", 42.0, 5.0, 1.0, 0.0, 42.0}),
-    [](const ::testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ClampCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace kestrik::test

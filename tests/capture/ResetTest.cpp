@@ -107,7 +107,7 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
 
     // The old observer and its held frame are gone; one new observer runs.
     EXPECT_EQ(sim::Runtime::liveObservers(), 1);
-    EXPECT_NE(top_->observer, nullptr);
+    EXPECT_NE(top_->observer.get(), nullptr);
     expectFramesFlow(GetParam().colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8);
 }
 

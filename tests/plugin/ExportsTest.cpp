@@ -56,9 +56,12 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     ASSERT_TRUE(node.create()) << node.error();
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found"}));
     EXPECT_TRUE(simulator().isAcquiring(0));
-    ASSERT_EQ(node.parameters().size(), 2U);
-    EXPECT_EQ(node.parameters()[0].name, "Active");
-    EXPECT_EQ(node.parameters()[1].name, "Reset");
+    std::vector<std::string> names;
+    for (const host::Parameter& parameter : node.parameters()) {
+        names.push_back(parameter.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Active", "Reset", "Camera", "Format",
+                         "Exposuremode", "Exposuretime", "Gain"}));
     EXPECT_TRUE(node.refusedParameters().empty());
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);

@@ -138,7 +138,7 @@ TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFrom
     simulator().addCamera(spec);
     create();
     EXPECT_EQ(sim::Runtime::liveObservers(), 0);
-    EXPECT_EQ(top_->observer, nullptr);
+    EXPECT_EQ(top_->observer.get(), nullptr);
     lines();
 
     cook(); // still failing: every cook starts over
@@ -159,15 +159,21 @@ TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFrom
     EXPECT_EQ(showsFrame(0), "");
 }
 
-TEST_F(LifecycleEdgeTest, SecondInstanceCannotOpenTheCameraTheFirstHolds)
+// The camera API starts once for the process; a second instance finds every
+// listed camera held and opens none.
+TEST_F(LifecycleEdgeTest, SecondInstanceLeavesTheCameraTheFirstHoldsAlone)
 {
     simulator().addCamera(steppedCamera());
     create();
+    simulator().clearCalls();
     TestableTop second(nullptr, timing_);
-    EXPECT_EQ(simulator().startupCount(), 2);
+    EXPECT_EQ(simulator().startupCount(), 1);
     EXPECT_TRUE(top_->capturing);
     EXPECT_FALSE(second.capturing);
-    EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Camera Found"}));
+    EXPECT_EQ(lines(),
+        (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Cannot find cameras!"}));
+    EXPECT_TRUE(callsNamed("Open").empty());
+    EXPECT_TRUE(callsNamed("Startup").empty());
     EXPECT_TRUE(simulator().isAcquiring(0));
 }
 

@@ -47,9 +47,15 @@ TEST_F(QueriesTest, GeneralInformationAsksForEveryFrameWithThePixelType)
         alignas(8) unsigned char record[88];
         std::memset(record, kUnwritten, sizeof record);
         top_->getGeneralInfo(reinterpret_cast<TOP_GeneralInfo*>(record), &inputs_, nullptr);
-        EXPECT_EQ(record[0], 1);
+        // The host gives the record no defaults: every field the operator
+        // relies on is written, each call.
+        EXPECT_EQ(record[0], 1); // cook every frame
+        EXPECT_EQ(record[1], 0); // clear buffers
+        EXPECT_EQ(record[2], 0); // mipmap all TOPs
+        EXPECT_EQ(record[3], 0); // cook every frame only if asked
+        EXPECT_EQ(at<int32_t>(record, 4), 0); // input size index
         EXPECT_EQ(at<int32_t>(record, 12), colour ? 1 : 3);
-        expectOnlyWritten(record, sizeof record, {{0, 1}, {12, 4}});
+        expectOnlyWritten(record, sizeof record, {{0, 8}, {12, 4}});
         destroy();
     }
 }
@@ -78,7 +84,7 @@ TEST_F(QueriesTest, InfoChannelsAndTableSize)
     alignas(8) unsigned char record[52];
     std::memset(record, kUnwritten, sizeof record);
     EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));
-    EXPECT_EQ(at<int32_t>(record, 0), 2);
+    EXPECT_EQ(at<int32_t>(record, 0), 5);
     EXPECT_EQ(at<int32_t>(record, 4), 2);
     EXPECT_EQ(record[8], 0);
     expectOnlyWritten(record, sizeof record, {{0, 9}});
