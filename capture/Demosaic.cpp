@@ -1,0 +1,387 @@
+#include "Demosaic.h"
+
+#include <algorithm>
+#include <optional>
+
+// The vectorised forms: x86 with GCC or Clang (functions compiled for their
+// instruction set one by one) or with MSVC (intrinsics need no flag there).
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define KESTRIK_DEMOSAIC_SIMD 1
+#define KESTRIK_DEMOSAIC_TARGET(isa) __attribute__((target(isa)))
+#include <immintrin.h>
+#elif defined(_MSC_VER) && defined(_M_X64)
+#define KESTRIK_DEMOSAIC_SIMD 1
+#define KESTRIK_DEMOSAIC_TARGET(isa)
+#include <immintrin.h>
+#include <intrin.h>
+#endif
+
+namespace kestrik {
+
+namespace {
+
+// Where a layout puts its red site in each 2 x 2 cell; the blue site is the
+// opposite corner, green the other two.
+struct Layout {
+    uint32_t redX;
+    uint32_t redY;
+};
+
+std::optional<Layout> LayoutOf(VmbPixelFormatType format)
+{
+    switch (format) {
+    case VmbPixelFormatBayerRG8:
+        return Layout{0, 0};
+    case VmbPixelFormatBayerGR8:
+        return Layout{1, 0};
+    case VmbPixelFormatBayerGB8:
+        return Layout{0, 1};
+    case VmbPixelFormatBayerBG8:
+        return Layout{1, 1};
+    default:
+        return std::nullopt;
+    }
+}
+
+// One camera row and what its pixels are interpolated from. above and below
+// are the neighbouring rows after the mirror at the image's top and bottom
+// (row 1 for row -1, row h - 2 for row h); both are null in an image one row
+// high. A row holds green and one other colour, red or blue ("its own"); the
+// rows next to it hold green and the remaining one.
+struct RowView {
+    const uint8_t* above;
+    const uint8_t* row;
+    const uint8_t* below;
+    uint32_t width;
+    uint32_t siteParity; // x & 1 of the row's red or blue sites
+    bool blueRow; // the row's own colour is blue
+};
+
+RowView ViewOf(const CameraImage& image, Layout layout, uint32_t y)
+{
+    const std::size_t width = image.width;
+    const uint8_t* row = image.bytes + width * y;
+    const bool tall = image.height > 1;
+    const bool redRow = (y & 1) == layout.redY;
+    return RowView{
+        y > 0 ? row - width : (tall ? row + width : nullptr),
+        row,
+        y + 1 < image.height ? row + width : (tall ? row - width : nullptr),
+        image.width,
+        redRow ? layout.redX : layout.redX ^ 1,
+        !redRow,
+    };
+}
+
+inline uint8_t Mean2(unsigned a, unsigned b) { return static_cast<uint8_t>((a + b + 1) >> 1); }
+
+inline uint8_t Mean4(unsigned a, unsigned b, unsigned c, unsigned d)
+{
+    return static_cast<uint8_t>((a + b + c + d + 2) >> 2);
+}
+
+// Pixel x of a row, any x below the width, any image size; the definition
+// the vectorised forms reproduce. Writes R, G, B, 255 at rgba.
+void PixelAt(const RowView& view, uint32_t x, uint8_t* rgba)
+{
+    const uint8_t* row = view.row;
+    const bool wide = view.width > 1;
+    const bool tall = view.above != nullptr;
+    // Mirrored columns; read only when the image is wide.
+    const uint32_t left = x > 0 ? x - 1 : 1;
+    const uint32_t right = x + 1 < view.width ? x + 1 : x - 1;
+    uint8_t own;
+    uint8_t green;
+    uint8_t other;
+    if ((x & 1) == view.siteParity) {
+        own = row[x];
+        if (wide && tall) {
+            green = Mean4(row[left], row[right], view.above[x], view.below[x]);
+            other = Mean4(view.above[left], view.above[right], view.below[left], view.below[right]);
+        } else {
+            green = wide ? Mean2(row[left], row[right])
+                         : (tall ? Mean2(view.above[x], view.below[x]) : 0);
+            other = 0;
+        }
+    } else {
+        own = wide ? Mean2(row[left], row[right]) : 0;
+        green = row[x];
+        other = tall ? Mean2(view.above[x], view.below[x]) : 0;
+    }
+    rgba[0] = view.blueRow ? other : own;
+    rgba[1] = green;
+    rgba[2] = view.blueRow ? own : other;
+    rgba[3] = 255;
+}
+
+// Fills pixels [begin, k) of a row for the largest k <= end its blocks reach
+// and returns k. Called only for an image at least three pixels wide and two
+// high, with 1 <= begin and end <= width - 1, so that every neighbour is
+// inside the image.
+using InteriorFunction
+    = uint32_t (*)(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow);
+
+// The first count pixels of a camera row (count at most its width, above 0).
+void DemosaicRow(const RowView& view, uint32_t count, uint8_t* rgbaRow, InteriorFunction interior)
+{
+    uint32_t x = 0;
+    if (interior != nullptr && view.width > 2 && view.above != nullptr) {
+        PixelAt(view, 0, rgbaRow);
+        x = interior(view, 1, std::min(count, view.width - 1), rgbaRow);
+    }
+    for (; x < count; ++x) {
+        PixelAt(view, x, rgbaRow + 4 * std::size_t{x});
+    }
+}
+
+void FillBlack(uint8_t* rgba, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = 0;
+        rgba[4 * i + 3] = 255;
+    }
+}
+
+void Demosaic(const CameraImage& image, const HostImage& destination, InteriorFunction interior)
+{
+    if (destination.pixelType != kPixelTypeRGBA8) {
+        return;
+    }
+    const std::optional<Layout> layout = LayoutOf(image.format);
+    const uint32_t width = layout ? std::min(image.width, destination.width) : 0;
+    const uint32_t height = layout ? std::min(image.height, destination.height) : 0;
+    const std::size_t hostRow = std::size_t{destination.width} * 4;
+    for (uint32_t y = 0; y < destination.height; ++y) {
+        // Host row 0 is the bottom of the picture.
+        uint8_t* out = destination.bytes + (destination.height - 1 - y) * hostRow;
+        uint32_t covered = 0;
+        if (y < height && width > 0) {
+            DemosaicRow(ViewOf(image, *layout, y), width, out, interior);
+            covered = width;
+        }
+        FillBlack(out + 4 * std::size_t{covered}, destination.width - covered);
+    }
+}
+
+void DemosaicPlain(const CameraImage& image, const HostImage& destination)
+{
+    Demosaic(image, destination, nullptr);
+}
+
+#ifdef KESTRIK_DEMOSAIC_SIMD
+
+// Both vectorised forms compute, for every pixel of a block, the means a red
+// or blue site wants and those a green site wants, and keep by a mask the
+// ones its own site wants. The mean of four is exact: the mean of the two
+// pair means (each rounded up, as the averaging instruction does), less one
+// exactly when a pair sum was odd and the two pair means differ in parity.
+
+// The mean of four from the pair means p and q of (a, b) and (c, d) and the
+// pairs' parities a ^ b and c ^ d.
+KESTRIK_DEMOSAIC_TARGET("sse2")
+inline __m128i Mean4Sse2(__m128i p, __m128i q, __m128i oddP, __m128i oddQ)
+{
+    const __m128i lowBit = _mm_and_si128(_mm_or_si128(oddP, oddQ), _mm_xor_si128(p, q));
+    return _mm_sub_epi8(_mm_avg_epu8(p, q), _mm_and_si128(lowBit, _mm_set1_epi8(1)));
+}
+
+KESTRIK_DEMOSAIC_TARGET("sse2") inline __m128i Load16(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// b where mask is set, else a.
+KESTRIK_DEMOSAIC_TARGET("sse2") inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
+}
+
+// Sixteen pixels a step.
+KESTRIK_DEMOSAIC_TARGET("sse2")
+uint32_t InteriorSse2(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow)
+{
+    const bool firstIsSite = (begin & 1) == view.siteParity;
+    const __m128i sites = _mm_set1_epi16(static_cast<short>(firstIsSite ? 0x00FF : 0xFF00));
+    const __m128i alpha = _mm_set1_epi8(-1);
+    uint32_t x = begin;
+    for (; x + 16 <= end; x += 16) {
+        const uint8_t* row = view.row + x;
+        const uint8_t* above = view.above + x;
+        const uint8_t* below = view.below + x;
+        const __m128i left = Load16(row - 1);
+        const __m128i centre = Load16(row);
+        const __m128i right = Load16(row + 1);
+        const __m128i up = Load16(above);
+        const __m128i down = Load16(below);
+        const __m128i upLeft = Load16(above - 1);
+        const __m128i upRight = Load16(above + 1);
+        const __m128i downLeft = Load16(below - 1);
+        const __m128i downRight = Load16(below + 1);
+
+        const __m128i sides = _mm_avg_epu8(left, right);
+        const __m128i vertical = _mm_avg_epu8(up, down);
+        const __m128i cross
+            = Mean4Sse2(sides, vertical, _mm_xor_si128(left, right), _mm_xor_si128(up, down));
+        const __m128i diagonal
+            = Mean4Sse2(_mm_avg_epu8(upLeft, upRight), _mm_avg_epu8(downLeft, downRight),
+                _mm_xor_si128(upLeft, upRight), _mm_xor_si128(downLeft, downRight));
+
+        const __m128i own = Select(sites, sides, centre);
+        const __m128i green = Select(sites, centre, cross);
+        const __m128i other = Select(sites, vertical, diagonal);
+        const __m128i red = view.blueRow ? other : own;
+        const __m128i blue = view.blueRow ? own : other;
+
+        const __m128i rgLow = _mm_unpacklo_epi8(red, green);
+        const __m128i rgHigh = _mm_unpackhi_epi8(red, green);
+        const __m128i baLow = _mm_unpacklo_epi8(blue, alpha);
+        const __m128i baHigh = _mm_unpackhi_epi8(blue, alpha);
+        __m128i* out = reinterpret_cast<__m128i*>(rgbaRow + 4 * std::size_t{x});
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(rgLow, baLow));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(rgLow, baLow));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(rgHigh, baHigh));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(rgHigh, baHigh));
+    }
+    return x;
+}
+
+KESTRIK_DEMOSAIC_TARGET("avx2")
+inline __m256i Mean4Avx2(__m256i p, __m256i q, __m256i oddP, __m256i oddQ)
+{
+    const __m256i lowBit = _mm256_and_si256(_mm256_or_si256(oddP, oddQ), _mm256_xor_si256(p, q));
+    return _mm256_sub_epi8(_mm256_avg_epu8(p, q), _mm256_and_si256(lowBit, _mm256_set1_epi8(1)));
+}
+
+KESTRIK_DEMOSAIC_TARGET("avx2") inline __m256i Load32(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Thirty-two pixels a step; what is left goes to the sixteen-pixel form. The
+// 256-bit byte interleaves work within 128-bit lanes, so the channels are
+// first reordered by groups of four pixels (0, 2, 4, 6 | 1, 3, 5, 7), after
+// which the two interleaves leave pixels 0-7, 8-15, 16-23, 24-31 in order.
+KESTRIK_DEMOSAIC_TARGET("avx2")
+uint32_t InteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow)
+{
+    const bool firstIsSite = (begin & 1) == view.siteParity;
+    const __m256i sites = _mm256_set1_epi16(static_cast<short>(firstIsSite ? 0x00FF : 0xFF00));
+    const __m256i alpha = _mm256_set1_epi8(-1);
+    const __m256i groups = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    uint32_t x = begin;
+    for (; x + 32 <= end; x += 32) {
+        const uint8_t* row = view.row + x;
+        const uint8_t* above = view.above + x;
+        const uint8_t* below = view.below + x;
+        const __m256i left = Load32(row - 1);
+        const __m256i centre = Load32(row);
+        const __m256i right = Load32(row + 1);
+        const __m256i up = Load32(above);
+        const __m256i down = Load32(below);
+        const __m256i upLeft = Load32(above - 1);
+        const __m256i upRight = Load32(above + 1);
+        const __m256i downLeft = Load32(below - 1);
+        const __m256i downRight = Load32(below + 1);
+
+        const __m256i sides = _mm256_avg_epu8(left, right);
+        const __m256i vertical = _mm256_avg_epu8(up, down);
+        const __m256i cross
+            = Mean4Avx2(sides, vertical, _mm256_xor_si256(left, right), _mm256_xor_si256(up, down));
+        const __m256i diagonal
+            = Mean4Avx2(_mm256_avg_epu8(upLeft, upRight), _mm256_avg_epu8(downLeft, downRight),
+                _mm256_xor_si256(upLeft, upRight), _mm256_xor_si256(downLeft, downRight));
+
+        const __m256i own = _mm256_blendv_epi8(sides, centre, sites);
+        const __m256i green = _mm256_blendv_epi8(centre, cross, sites);
+        const __m256i other = _mm256_blendv_epi8(vertical, diagonal, sites);
+        const __m256i red = _mm256_permutevar8x32_epi32(view.blueRow ? other : own, groups);
+        const __m256i blue = _mm256_permutevar8x32_epi32(view.blueRow ? own : other, groups);
+        const __m256i greenInGroups = _mm256_permutevar8x32_epi32(green, groups);
+
+        const __m256i rgLow = _mm256_unpacklo_epi8(red, greenInGroups);
+        const __m256i rgHigh = _mm256_unpackhi_epi8(red, greenInGroups);
+        const __m256i baLow = _mm256_unpacklo_epi8(blue, alpha);
+        const __m256i baHigh = _mm256_unpackhi_epi8(blue, alpha);
+        __m256i* out = reinterpret_cast<__m256i*>(rgbaRow + 4 * std::size_t{x});
+        _mm256_storeu_si256(out, _mm256_unpacklo_epi16(rgLow, baLow));
+        _mm256_storeu_si256(out + 1, _mm256_unpackhi_epi16(rgLow, baLow));
+        _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(rgHigh, baHigh));
+        _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(rgHigh, baHigh));
+    }
+    return InteriorSse2(view, x, end, rgbaRow);
+}
+
+void DemosaicSse2(const CameraImage& image, const HostImage& destination)
+{
+    Demosaic(image, destination, InteriorSse2);
+}
+
+void DemosaicAvx2(const CameraImage& image, const HostImage& destination)
+{
+    Demosaic(image, destination, InteriorAvx2);
+}
+
+#if defined(_MSC_VER) && !defined(__clang__)
+
+bool CpuHasSse2() { return true; } // every x64 processor
+
+bool CpuHasAvx2()
+{
+    int regs[4];
+    __cpuid(regs, 0);
+    if (regs[0] < 7) {
+        return false;
+    }
+    __cpuid(regs, 1);
+    const bool osSavesYmm = (regs[2] & (1 << 27)) != 0 && (_xgetbv(0) & 6) == 6;
+    if (!osSavesYmm || (regs[2] & (1 << 28)) == 0) {
+        return false;
+    }
+    __cpuidex(regs, 7, 0);
+    return (regs[1] & (1 << 5)) != 0;
+}
+
+#else
+
+bool CpuHasSse2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2") != 0;
+}
+
+bool CpuHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+#endif
+
+#endif // KESTRIK_DEMOSAIC_SIMD
+
+} // namespace
+
+bool IsBayer8(VmbPixelFormatType format) { return LayoutOf(format).has_value(); }
+
+std::vector<DemosaicPath> DemosaicPaths()
+{
+    std::vector<DemosaicPath> paths = {{"plain", DemosaicPlain}};
+#ifdef KESTRIK_DEMOSAIC_SIMD
+    if (CpuHasSse2()) {
+        paths.push_back({"sse2", DemosaicSse2});
+        if (CpuHasAvx2()) {
+            paths.push_back({"avx2", DemosaicAvx2});
+        }
+    }
+#endif
+    return paths;
+}
+
+void DemosaicToHost(const CameraImage& image, const HostImage& destination)
+{
+    // Chosen once, on first use, for the processor the host runs on.
+    static const DemosaicFunction demosaic = DemosaicPaths().back().demosaic;
+    demosaic(image, destination);
+}
+
+} // namespace kestrik

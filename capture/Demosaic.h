@@ -1,0 +1,60 @@
+// The demosaic of an 8-bit Bayer camera image into the host's RGBA8 buffer.
+//
+// Colours: every pixel keeps its own raw sample in its own channel (R at a red
+// site, G at a green one, B at a blue one); the two missing channels are
+// bilinear, the rounded mean of the nearest samples of that colour among the
+// eight neighbours: at a red or blue site, green from the four side
+// neighbours and the opposite colour from the four diagonal ones; at a green
+// site, the colour of its own row from the left and right neighbours and the
+// other from the ones above and below. Means round to nearest, halves up:
+// (a + b + 1) / 2 and (a + b + c + d + 2) / 4, exactly.
+//
+// Borders: the camera image is mirrored about its outermost rows and columns
+// without repeating them (row -1 reads row 1, column w reads column w - 2),
+// which keeps the Bayer layout, so every neighbour read has the colour the
+// mean wants. An image one pixel wide (or high) has no neighbours in that
+// direction: those samples are left out of their means, and a colour left
+// with no sample at all is 0 (a one-pixel-wide "BayerRG8" column holds no
+// blue sample, so its blue channel is 0 throughout).
+//
+// Cropping happens after the demosaic: the pixels at the edge of what the
+// host shows are interpolated from camera pixels beyond it, and the mirror
+// applies only at the camera image's own edges.
+
+#ifndef KESTRIK_CAPTURE_DEMOSAIC_H
+#define KESTRIK_CAPTURE_DEMOSAIC_H
+
+#include <vector>
+
+#include "Images.h"
+
+namespace kestrik {
+
+// Whether format is one of "BayerGR8", "BayerRG8", "BayerGB8", "BayerBG8",
+// the layouts DemosaicToHost takes.
+bool IsBayer8(VmbPixelFormatType format);
+
+// Writes every pixel of destination, an RGBA8 host buffer (pixel type 1),
+// from image, a Bayer8 camera image, placed as CopyToHost places every frame:
+// camera row y in host row destination.height - 1 - y, anchored at the
+// top-left corner of the picture the host shows, cut where the host is
+// smaller, black (0, 0, 0, 255) where the camera does not cover; alpha is 255
+// throughout. Never touches a byte outside destination, whatever either size.
+// A format that is not Bayer8 gives an all-black picture; a destination of
+// another pixel type is left untouched (its layout is not this function's).
+// Reads only image and writes only destination: calls on distinct buffers may
+// run on any threads at once.
+void DemosaicToHost(const CameraImage& image, const HostImage& destination);
+
+using DemosaicFunction = void (*)(const CameraImage& image, const HostImage& destination);
+struct DemosaicPath {
+    const char* name;
+    DemosaicFunction demosaic;
+};
+// Every form of DemosaicToHost this processor can run, all byte for byte the
+// same: the plain loop first, the fastest last (the one DemosaicToHost uses).
+std::vector<DemosaicPath> DemosaicPaths();
+
+} // namespace kestrik
+
+#endif // KESTRIK_CAPTURE_DEMOSAIC_H
