@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Demosaic.h"
 #include "PixelCopy.h"
 
 namespace kestrik {
@@ -116,7 +117,12 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
     }
     const bool shown = Matches(frame.format, destination.pixelType);
     if (shown) {
-        CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
+        const CameraImage image{frame.image, frame.width, frame.height, frame.format};
+        if (IsBayer8(frame.format)) {
+            DemosaicToHost(image, destination);
+        } else {
+            CopyToHost(image, destination);
+        }
         counts->delivered.fetch_add(1, std::memory_order_relaxed);
         Requeue(frame.frame);
     } else {

@@ -47,8 +47,17 @@ std::size_t CameraBytesPerPixel(VmbPixelFormatType format)
 
 bool Matches(VmbPixelFormatType format, int32_t pixelType)
 {
-    return (format == VmbPixelFormatRgb8 && pixelType == kPixelTypeRGBA8)
-        || (format == VmbPixelFormatMono8 && pixelType == kPixelTypeR8);
+    switch (format) {
+    case VmbPixelFormatRgb8:
+    case VmbPixelFormatBayerGR8:
+    case VmbPixelFormatBayerRG8:
+    case VmbPixelFormatBayerGB8:
+    case VmbPixelFormatBayerBG8:
+        return pixelType == kPixelTypeRGBA8;
+    case VmbPixelFormatMono8:
+        return pixelType == kPixelTypeR8;
+    }
+    return false;
 }
 
 void ExpandRgbToRgbaReference(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)

@@ -16,8 +16,8 @@ namespace kestrik {
 inline constexpr std::size_t kOutputWidth = 1280;
 inline constexpr std::size_t kOutputHeight = 1024;
 
-// Whether a camera format is shown in a host pixel type: "RGB8" as RGBA8
-// (1), "Mono8" as R8 (3).
+// Whether a camera format is shown in a host pixel type: "RGB8" and the
+// 8-bit Bayer formats as RGBA8 (1), "Mono8" as R8 (3).
 bool Matches(VmbPixelFormatType format, int32_t pixelType);
 
 // Writes every pixel of destination from image, which must match its pixel
