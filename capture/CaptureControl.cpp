@@ -139,6 +139,9 @@ void CaptureControl::TakeCamera(const CameraPtrVector& cameras)
 
 void CaptureControl::SetExposure()
 {
+    if (settings.exposureMode == ExposureMode::Camera) {
+        return; // the camera's own settings, untouched and unread
+    }
     WriteExposure(*SP_ACCESS(camera), settings);
     const ExposureReadback readback = ReadExposure(*SP_ACCESS(camera));
     CaptureInfo shown = Info();
@@ -160,6 +163,12 @@ void CaptureControl::Follow(const CaptureSettings& wanted)
     } else if (wanted.ExposureDiffers(previous)) {
         // A write the camera refuses is tried again at the next start only.
         SetExposure();
+        if (wanted.exposureMode == ExposureMode::Camera) {
+            CaptureInfo shown = Info();
+            shown.exposureTime.clear();
+            shown.gain.clear();
+            SetInfo(std::move(shown));
+        }
     }
 }
 

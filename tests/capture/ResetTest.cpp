@@ -99,10 +99,11 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     const std::vector<std::string> calls = simulator().calls();
     const std::vector<std::string> expectedStart
         = {"GetFeatureByName(DEV_SIM0, DeviceReset)", "RunCommand(DeviceReset)",
-            "IsCommandDone(DeviceReset)", "EndCapture(DEV_SIM0)", "FlushQueue(DEV_SIM0)",
-            "RevokeAllFrames(DEV_SIM0)", "Close(DEV_SIM0)", "GetCameras()", "Open(DEV_SIM0, 1)"};
+            "IsCommandDone(DeviceReset)", "StopContinuousImageAcquisition(DEV_SIM0)",
+            "Close(DEV_SIM0)", "GetCameras()", "Open(DEV_SIM0, 1)"};
     ASSERT_GE(calls.size(), expectedStart.size());
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 9), expectedStart);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expectedStart.size()),
+        expectedStart);
     EXPECT_EQ(simulator().commandDonePolls(), 2U);
 
     // The old observer and its held frame are gone; one new observer runs.

@@ -46,7 +46,7 @@ TEST_P(LifecycleTest, LinesStateAndCalls)
 }
 
 const std::vector<std::string> kStopCalls = {
-    "EndCapture(DEV_SIM0)", "FlushQueue(DEV_SIM0)", "RevokeAllFrames(DEV_SIM0)", "Close(DEV_SIM0)"};
+    "StopContinuousImageAcquisition(DEV_SIM0)", "Close(DEV_SIM0)"};
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
 {
@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
             concat(
                 {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
                     "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
-                    "SetValue(PixelFormat, Mono8)", "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
+                    // Colour under its newer name, then the Bayer formats.
+                    "SetValue(PixelFormat, RGB8)", "SetValue(PixelFormat, BayerRG8)",
+                    "SetValue(PixelFormat, BayerGR8)", "SetValue(PixelFormat, BayerGB8)",
+                    "SetValue(PixelFormat, BayerBG8)", "SetValue(PixelFormat, Mono8)",
+                    "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
                 concat(kStopCalls, {"Shutdown()"}))},
         LifecycleCase{"NoCamera", [] {}, {"Vimba Startup!", "Cannot find cameras!"}, false, 1,
             {"Vimba shutdown!"}, {"Startup()", "GetCameras()", "Shutdown()"}},
@@ -85,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(steppedCamera());
                 simulator().setStartupResult(VmbErrorNoTL);
             },
-            {}, false, 1, {"Vimba shutdown!"}, {"Startup()", "Shutdown()"}},
+            // Not started: nothing to shut down, which would end the API for
+            // every other user of the process.
+            {}, false, 1, {"Vimba shutdown!"}, {"Startup()"}},
         // A camera that could not be opened is not ours: destruction leaves it alone.
         LifecycleCase{"OpenFails",
             [] {
