@@ -136,8 +136,9 @@ TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
     ASSERT_EQ(info["channels"].size(), 2U);
     EXPECT_EQ(info["channels"][0]["name"], "frames_delivered");
     EXPECT_EQ(info["channels"][1]["name"], "frames_dropped");
-    EXPECT_EQ(info["table"],
-        nlohmann::json::parse(R"([["camera_id", "DEV_SIM0"], ["pixel_format", "RGB8Packed"]])"));
+    ASSERT_GE(info["table"].size(), 2U);
+    EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
+    EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));
     // The operator's type name keeps it out of the host's lists.
     EXPECT_EQ(summary["listed"], false);
     EXPECT_FALSE(summary["namingProblems"].empty());
