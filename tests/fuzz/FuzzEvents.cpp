@@ -253,8 +253,8 @@ private:
         }
         const Geometry& g = found->second;
         if (!test::pictureDifference(shown,
-                test::expectedPicture(*number, g.width, g.height, g.format, shown.width,
-                    shown.height))
+                test::expectedPicture(
+                    *number, g.width, g.height, g.format, shown.width, shown.height))
                  .empty()) {
             fail("the host does not show exactly the frame the cook named");
         }

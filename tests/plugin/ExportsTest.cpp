@@ -66,8 +66,8 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     const host::CookReport report = node.cook();
     ASSERT_TRUE(report.picture);
-    EXPECT_EQ(pictureDifference(*report.picture,
-                  expectedPicture(0, 1280, 1024, sim::PixelFormat::Rgb8Packed)),
+    EXPECT_EQ(pictureDifference(
+                  *report.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Rgb8Packed)),
         "");
 
     node.destroy();
