@@ -78,8 +78,8 @@ TEST_F(ConcurrencyTest, CookOnASecondThreadChangingTheFormatMidCook)
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
     EXPECT_EQ(top_->pixelType, 1);
     if (cooked_.uploaded) {
-        EXPECT_EQ(pictureDifference(*cooked_.picture,
-                      expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
+        EXPECT_EQ(pictureDifference(
+                      *cooked_.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
             "")
             << "the cook named a picture that is not the frame in the type it announced";
     }

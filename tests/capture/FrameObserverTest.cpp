@@ -103,12 +103,12 @@ TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
     ASSERT_EQ(simulator().step(0, size), StepResult::Delivered);
 
     cook();
-    ASSERT_EQ(cooked_.pixelType,
-        c.colour ? OP_CPUMemPixelType::RGBA8Fixed : OP_CPUMemPixelType::R8Fixed);
+    ASSERT_EQ(
+        cooked_.pixelType, c.colour ? OP_CPUMemPixelType::RGBA8Fixed : OP_CPUMemPixelType::R8Fixed);
     EXPECT_EQ(cooked_.width, c.hostWidth);
     EXPECT_EQ(cooked_.location, 0);
-    EXPECT_EQ(showsFrame(0, c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, c.width,
-                  c.height),
+    EXPECT_EQ(
+        showsFrame(0, c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, c.width, c.height),
         "");
     // The frame went back to the camera.
     EXPECT_EQ(simulator().framesQueued(0), 3);

@@ -65,7 +65,7 @@ struct Geometry {
 class Session {
 public:
     Session()
-        : node_(test::testableNode(timing_))
+        : node_(test::testableNode(timing_, hostOptions()))
     {
         sim::Runtime& s = sim::Runtime::instance();
         s.reset();
@@ -253,12 +253,22 @@ private:
         }
         const Geometry& g = found->second;
         if (!test::pictureDifference(shown,
-                test::expectedPicture(*number, g.width, g.height, g.format, shown.width,
-                    shown.height))
+                test::expectedPicture(
+                    *number, g.width, g.height, g.format, shown.width, shown.height))
                  .empty()) {
             fail("the host does not show exactly the frame the cook named");
         }
         geometry_.erase(geometry_.begin(), std::next(found));
+    }
+
+    // The host chooses a small picture, not the operator's 1280 x 1024: every
+    // run stays fast, and frames both larger and smaller than the picture
+    // come.
+    static host::HostOptions hostOptions()
+    {
+        host::HostOptions options;
+        options.outputSize = host::OutputSize{96, 72};
+        return options;
     }
 
     test::FastResetTiming timing_;

@@ -85,9 +85,8 @@ TEST(BlocksTest, ThreeDistinctBlocksSizedByTheTypeAnnouncedInTheSameCook)
 {
     FakeScript script;
     bool mono = true;
-    script.pixelTypeOf = [&mono] {
-        return mono ? OP_CPUMemPixelType::R8Fixed : OP_CPUMemPixelType::RGBA32Float;
-    };
+    script.pixelTypeOf
+        = [&mono] { return mono ? OP_CPUMemPixelType::R8Fixed : OP_CPUMemPixelType::RGBA32Float; };
     std::set<void*> blocks;
     script.execute = [&blocks](TOP_OutputFormatSpecs* output, const OP_Inputs* inputs) {
         blocks = {output->cpuPixelData[0], output->cpuPixelData[1], output->cpuPixelData[2]};

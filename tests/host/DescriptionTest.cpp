@@ -69,19 +69,18 @@ TEST_P(VersionTest, HostCreatesOnlyVersion10WithCpuBuffers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, VersionTest,
-    ::testing::Values(
-        VersionCase{"Version10WriteOnly", 10, TOP_ExecuteMode::CPUMemWriteOnly, Fill::Everything,
-            true, ""},
-        VersionCase{"Version10ReadWrite", 10, TOP_ExecuteMode::CPUMemReadWrite, Fill::Everything,
-            true, ""},
+    ::testing::Values(VersionCase{"Version10WriteOnly", 10, TOP_ExecuteMode::CPUMemWriteOnly,
+                          Fill::Everything, true, ""},
+        VersionCase{
+            "Version10ReadWrite", 10, TOP_ExecuteMode::CPUMemReadWrite, Fill::Everything, true, ""},
         VersionCase{"Version9", 9, TOP_ExecuteMode::CPUMemWriteOnly, Fill::Everything, false,
             "interface version 9"},
         VersionCase{"Version11", 11, TOP_ExecuteMode::CPUMemWriteOnly, Fill::Everything, false,
             "interface version 11"},
         VersionCase{"OpenGLMode", 10, TOP_ExecuteMode::OpenGL_FBO, Fill::Everything, false,
             "execute mode 0"},
-        VersionCase{"CudaMode", 10, TOP_ExecuteMode::CUDA, Fill::Everything, false,
-            "execute mode 3"},
+        VersionCase{
+            "CudaMode", 10, TOP_ExecuteMode::CUDA, Fill::Everything, false, "execute mode 3"},
         // The record starts as version 0 in OpenGL_FBO mode.
         VersionCase{"FillsNothing", 10, TOP_ExecuteMode::CPUMemWriteOnly, Fill::Nothing, false,
             "interface version 0"}),
@@ -130,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, NamingTest,
         NamingCase{"LabelEmpty", [](Naming& n) { n.opLabel.clear(); }, "opLabel is empty"},
         NamingCase{"IconEmpty", [](Naming& n) { n.opIcon.clear(); }, "opIcon is empty"},
         NamingCase{"AuthorEmpty", [](Naming& n) { n.authorName.clear(); }, "authorName is empty"},
-        NamingCase{
-            "EmailEmpty", [](Naming& n) { n.authorEmail.clear(); }, "authorEmail is empty"}),
+        NamingCase{"EmailEmpty", [](Naming& n) { n.authorEmail.clear(); }, "authorEmail is empty"}),
     CaseName());
 
 } // namespace

@@ -79,8 +79,8 @@ void FakeTop::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs, TO
         script_.execute(output, inputs);
         return;
     }
-    fillPattern(output->cpuPixelData[0], output->width, output->height,
-        host::bytesPerPixel(announced));
+    fillPattern(
+        output->cpuPixelData[0], output->width, output->height, host::bytesPerPixel(announced));
     output->newCPUPixelDataLocation = 0;
 }
 

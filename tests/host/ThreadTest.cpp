@@ -47,8 +47,9 @@ TEST(ThreadTest, TwoThreadsCookAtOnceEachWithBlocksOfItsOwnType)
             std::unique_lock<std::mutex> guard(lock);
             ++inside;
             changed.notify_all();
-            overlapped = changed.wait_for(guard, std::chrono::seconds(30), [&] { return inside >= 2; })
-                && overlapped;
+            overlapped = changed.wait_for(guard, std::chrono::seconds(30), [&] {
+                return inside >= 2;
+            }) && overlapped;
         }
         fillPattern(output->cpuPixelData[0], output->width, output->height,
             host::bytesPerPixel(FakeTop::announcedOnThisThread()));
@@ -58,7 +59,8 @@ TEST(ThreadTest, TwoThreadsCookAtOnceEachWithBlocksOfItsOwnType)
     ASSERT_TRUE(node->create());
 
     host::CookReport reports[2];
-    const OP_CPUMemPixelType types[2] = {OP_CPUMemPixelType::R8Fixed, OP_CPUMemPixelType::RGBA32Float};
+    const OP_CPUMemPixelType types[2]
+        = {OP_CPUMemPixelType::R8Fixed, OP_CPUMemPixelType::RGBA32Float};
     std::thread threads[2];
     for (int t = 0; t < 2; ++t) {
         threads[t] = std::thread([&, t] {

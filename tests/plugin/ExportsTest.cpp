@@ -56,6 +56,7 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     ASSERT_TRUE(node.create()) << node.error();
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found"}));
     EXPECT_TRUE(simulator().isAcquiring(0));
+    // Every declared name keeps to the host's rule.
     std::vector<std::string> names;
     for (const host::Parameter& parameter : node.parameters()) {
         names.push_back(parameter.name);
@@ -67,8 +68,8 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     const host::CookReport report = node.cook();
     ASSERT_TRUE(report.picture);
-    EXPECT_EQ(pictureDifference(*report.picture,
-                  expectedPicture(0, 1280, 1024, sim::PixelFormat::Rgb8Packed)),
+    EXPECT_EQ(pictureDifference(
+                  *report.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Rgb8Packed)),
         "");
 
     node.destroy();

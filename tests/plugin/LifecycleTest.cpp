@@ -99,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 spec.openResult = VmbErrorInvalidAccess;
                 simulator().addCamera(spec);
             },
-            {"Vimba Startup!", "Camera Found"}, false, 1,
-            {"Vimba shutdown!"},
+            {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
             {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)", "Shutdown()"}},
         // A failed acquisition start closes the camera and is not running.
         LifecycleCase{"AcquisitionStartFails",
@@ -109,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 spec.startResult = VmbErrorResources;
                 simulator().addCamera(spec);
             },
-            {"Vimba Startup!", "Camera Found"}, false, 1,
-            {"Vimba shutdown!"},
+            {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
             concat(
                 {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
                     "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",

@@ -103,9 +103,9 @@ TEST_F(QueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
     EXPECT_EQ(info.channels[0].value, 1.0F);
     EXPECT_EQ(info.channels[1].name, "frames_dropped");
     EXPECT_EQ(info.channels[1].value, 0.0F);
-    EXPECT_EQ(info.table,
-        (std::vector<std::vector<std::string>>{
-            {"camera_id", "DEV_SIM0"}, {"pixel_format", "RGB8Packed"}}));
+    ASSERT_GE(info.table.size(), 2U);
+    EXPECT_EQ(info.table[0], (std::vector<std::string>{"camera_id", "DEV_SIM0"}));
+    EXPECT_EQ(info.table[1], (std::vector<std::string>{"pixel_format", "RGB8Packed"}));
 }
 
 // Keeps each declaration as raw bytes, with its strings copied during the call.

@@ -96,7 +96,8 @@ protected:
         const uint64_t next = simulator().counts(0).produced;
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook(1);
-        EXPECT_EQ(showsFrame(next, top_->pixelType == 3 ? PixelFormat::Mono8 : PixelFormat::Rgb8Packed),
+        EXPECT_EQ(
+            showsFrame(next, top_->pixelType == 3 ? PixelFormat::Mono8 : PixelFormat::Rgb8Packed),
             "");
     }
 };
@@ -162,8 +163,8 @@ TEST_P(FaultMatrixTest, StrikeAndRecovery)
     case Outcome::Clipped: {
         const std::optional<uint32_t> number = shownFrameNumber(shown());
         ASSERT_TRUE(number);
-        EXPECT_EQ(showsFrame(*number, PixelFormat::Rgb8Packed, stepFault.width, stepFault.height),
-            "");
+        EXPECT_EQ(
+            showsFrame(*number, PixelFormat::Rgb8Packed, stepFault.width, stepFault.height), "");
         break;
     }
     }

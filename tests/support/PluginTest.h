@@ -45,8 +45,9 @@ protected:
     const host::ShownPicture& shown();
     // "" when the host shows exactly that camera frame at the size it chose
     // for the last cook (see pictureDifference).
-    std::string showsFrame(uint64_t frameNumber, sim::PixelFormat format = sim::PixelFormat::Rgb8Packed,
-        uint32_t cameraWidth = 1280, uint32_t cameraHeight = 1024);
+    std::string showsFrame(uint64_t frameNumber,
+        sim::PixelFormat format = sim::PixelFormat::Rgb8Packed, uint32_t cameraWidth = 1280,
+        uint32_t cameraHeight = 1024);
 
     // The status lines written since the last call.
     Lines lines() { return status_.take(); }

@@ -59,9 +59,8 @@ sim::CameraSpec steppedCamera(bool colour)
 std::unique_ptr<host::HostEmulator> testableNode(ResetTiming& timing, host::HostOptions options)
 {
     host::OperatorFunctions functions;
-    functions.create = [&timing]() -> TOP_CPlusPlusBase* {
-        return new TestableTop(nullptr, timing);
-    };
+    functions.create
+        = [&timing]() -> TOP_CPlusPlusBase* { return new TestableTop(nullptr, timing); };
     functions.destroy = [](TOP_CPlusPlusBase* instance) { delete instance; };
     return std::make_unique<host::HostEmulator>(std::move(functions), std::move(options));
 }
@@ -71,8 +70,8 @@ TestableTop* testable(const host::HostEmulator& node)
     return static_cast<TestableTop*>(node.instance());
 }
 
-ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth,
-    uint32_t cameraHeight, sim::PixelFormat format, int32_t hostWidth, int32_t hostHeight)
+ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth, uint32_t cameraHeight,
+    sim::PixelFormat format, int32_t hostWidth, int32_t hostHeight)
 {
     const std::size_t cameraBpp = sim::bytesPerPixel(format);
     std::vector<uint8_t> image(std::size_t{cameraWidth} * cameraHeight * cameraBpp);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Kestrik_TOP.h"
 #include "camera/sim/SimRuntime.h"
+#include "plugin/Kestrik_TOP.h"
 #include "tools/host/HostEmulator.h"
 
 namespace kestrik::test {
@@ -92,9 +92,8 @@ struct ExpectedPicture {
     std::vector<uint8_t> bytes;
 };
 
-ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth,
-    uint32_t cameraHeight, sim::PixelFormat format, int32_t hostWidth = 1280,
-    int32_t hostHeight = 1024);
+ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth, uint32_t cameraHeight,
+    sim::PixelFormat format, int32_t hostWidth = 1280, int32_t hostHeight = 1024);
 
 // "" when the host shows exactly the expected picture; otherwise what
 // differs (size, pixel type, the first differing pixel and how many differ,

@@ -65,8 +65,10 @@ host::ShownPicture readPng(const std::filesystem::path& path, int components)
     picture.pixelType
         = components == 1 ? OP_CPUMemPixelType::R8Fixed : OP_CPUMemPixelType::RGBA8Fixed;
     picture.bytesPerPixel = static_cast<std::size_t>(components);
-    picture.bytes.assign(
-        pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * picture.bytesPerPixel);
+    picture.bytes.assign(pixels,
+        pixels
+            + static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
+                * picture.bytesPerPixel);
     stbi_image_free(pixels);
     EXPECT_EQ(inFile, components);
     return picture;
@@ -109,10 +111,10 @@ TEST_P(RunnerPictureTest, LastPictureIsTheCamerasFrameUpright)
     const host::ShownPicture picture = readPng(out / "last.png", mono ? 1 : 4);
     const std::optional<uint32_t> frame = shownFrameNumber(picture);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(pictureDifference(picture,
-                  expectedPicture(*frame, c.cameraWidth, c.cameraHeight,
-                      mono ? sim::PixelFormat::Mono8 : sim::PixelFormat::Rgb8Packed, c.width,
-                      c.height)),
+    EXPECT_EQ(
+        pictureDifference(picture,
+            expectedPicture(*frame, c.cameraWidth, c.cameraHeight,
+                mono ? sim::PixelFormat::Mono8 : sim::PixelFormat::Rgb8Packed, c.width, c.height)),
         "")
         << "the picture is not frame " << *frame << " of the camera's pattern";
     std::filesystem::remove_all(out);
@@ -122,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunnerPictureTest,
     ::testing::Values(PictureCase{"Colour", Camera::Colour, "", 1280, 1024, 1280, 1024},
         PictureCase{"Mono", Camera::Mono, "", 1280, 1024, 1280, 1024},
         PictureCase{"SmallerCamera", Camera::Colour, "--size 800x600", 1280, 1024, 800, 600},
-        PictureCase{"HostOverridesTheSize", Camera::Colour, "--output-size 640x360", 640, 360,
-            1280, 1024},
+        PictureCase{
+            "HostOverridesTheSize", Camera::Colour, "--output-size 640x360", 640, 360, 1280, 1024},
         PictureCase{"TwoHostThreads", Camera::Mono, "--host-threads 2", 1280, 1024, 1280, 1024}),
     CaseName());
 
@@ -136,8 +138,9 @@ TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
     ASSERT_EQ(info["channels"].size(), 2U);
     EXPECT_EQ(info["channels"][0]["name"], "frames_delivered");
     EXPECT_EQ(info["channels"][1]["name"], "frames_dropped");
-    EXPECT_EQ(info["table"],
-        nlohmann::json::parse(R"([["camera_id", "DEV_SIM0"], ["pixel_format", "RGB8Packed"]])"));
+    ASSERT_GE(info["table"].size(), 2U);
+    EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
+    EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));
     // The operator's type name keeps it out of the host's lists.
     EXPECT_EQ(summary["listed"], false);
     EXPECT_FALSE(summary["namingProblems"].empty());

@@ -26,8 +26,8 @@ void CpuBlocks::prepare(int32_t width, int32_t height, std::size_t bpp)
     width_ = width;
     height_ = height;
     // A new record every cook: what the last execute left in it is gone.
-    specs_.reset(new TOP_OutputFormatSpecs{width_, height_, {},
-        {blocks_[0]->data(), blocks_[1]->data(), blocks_[2]->data()}, -1, {}});
+    specs_.reset(new TOP_OutputFormatSpecs{
+        width_, height_, {}, {blocks_[0]->data(), blocks_[1]->data(), blocks_[2]->data()}, -1, {}});
 }
 
 std::unique_ptr<std::vector<uint8_t>> CpuBlocks::take(int index)

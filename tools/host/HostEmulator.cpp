@@ -323,7 +323,8 @@ CookReport HostEmulator::cook()
     NodeInfo info;
     bool haveInfo = false;
     if (bpp == 0) {
-        fail(report, "memPixelType " + std::to_string(typeCode) + " is no pixel type of the host's");
+        fail(
+            report, "memPixelType " + std::to_string(typeCode) + " is no pixel type of the host's");
     } else {
         slot.blocks.prepare(chosen.width, chosen.height, bpp);
         report.blockBytes = slot.blocks.blockBytes();

@@ -26,7 +26,8 @@ class HostParameterManager final : public OP_ParameterManager {
 public:
     // Declarations go to parameters, refusals to refused; both borrowed for
     // the manager's life.
-    HostParameterManager(std::vector<Parameter>& parameters, std::vector<RefusedParameter>& refused);
+    HostParameterManager(
+        std::vector<Parameter>& parameters, std::vector<RefusedParameter>& refused);
 
     // A name that breaks the host's rule (validParameterName) or is taken
     // gives InvalidName; a component count outside 1 to 4, InvalidSize; a

@@ -42,11 +42,12 @@ PluginDescription describePlugin(const std::function<void(TOP_PluginInfo*)>& fil
 
     // The record as raw bytes: the host's text objects go in at their offsets.
     alignas(8) unsigned char record[sizeof(TOP_PluginInfo)] = {};
-    const std::pair<std::size_t, OP_String*> texts[] = {{offsetof(TOP_PluginInfo, customOPInfo.opType), &opType},
-        {offsetof(TOP_PluginInfo, customOPInfo.opLabel), &opLabel},
-        {offsetof(TOP_PluginInfo, customOPInfo.opIcon), &opIcon},
-        {offsetof(TOP_PluginInfo, customOPInfo.authorName), &authorName},
-        {offsetof(TOP_PluginInfo, customOPInfo.authorEmail), &authorEmail}};
+    const std::pair<std::size_t, OP_String*> texts[]
+        = {{offsetof(TOP_PluginInfo, customOPInfo.opType), &opType},
+            {offsetof(TOP_PluginInfo, customOPInfo.opLabel), &opLabel},
+            {offsetof(TOP_PluginInfo, customOPInfo.opIcon), &opIcon},
+            {offsetof(TOP_PluginInfo, customOPInfo.authorName), &authorName},
+            {offsetof(TOP_PluginInfo, customOPInfo.authorEmail), &authorEmail}};
     for (const auto& [offset, text] : texts) {
         // The pointer itself goes into the record, as the host puts it there.
         std::memcpy(
@@ -71,9 +72,9 @@ PluginDescription describePlugin(const std::function<void(TOP_PluginInfo*)>& fil
 std::vector<std::string> namingProblems(const PluginDescription& d)
 {
     std::vector<std::string> problems;
-    const std::pair<const char*, const std::string*> fields[] = {{"opType", &d.opType},
-        {"opLabel", &d.opLabel}, {"opIcon", &d.opIcon}, {"authorName", &d.authorName},
-        {"authorEmail", &d.authorEmail}};
+    const std::pair<const char*, const std::string*> fields[]
+        = {{"opType", &d.opType}, {"opLabel", &d.opLabel}, {"opIcon", &d.opIcon},
+            {"authorName", &d.authorName}, {"authorEmail", &d.authorEmail}};
     for (const auto& [name, value] : fields) {
         if (value->empty()) {
             problems.push_back(std::string(name) + " is empty");

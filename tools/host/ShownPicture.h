@@ -27,7 +27,8 @@ struct ShownPicture {
     const uint8_t* pixel(int32_t x, int32_t y) const
     {
         return bytes.data()
-            + bytesPerPixel * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width)
+            + bytesPerPixel
+            * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width)
                 + static_cast<std::size_t>(x));
     }
 };

@@ -15,12 +15,12 @@ bool writePng(const std::string& path, const host::ShownPicture& picture)
     }
     switch (picture.pixelType) {
     case OP_CPUMemPixelType::R8Fixed:
-        return stbi_write_png(path.c_str(), picture.width, picture.height, 1,
-                   picture.bytes.data(), picture.width)
+        return stbi_write_png(path.c_str(), picture.width, picture.height, 1, picture.bytes.data(),
+                   picture.width)
             != 0;
     case OP_CPUMemPixelType::RGBA8Fixed:
-        return stbi_write_png(path.c_str(), picture.width, picture.height, 4,
-                   picture.bytes.data(), picture.width * 4)
+        return stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.bytes.data(),
+                   picture.width * 4)
             != 0;
     case OP_CPUMemPixelType::BGRA8Fixed: {
         std::vector<uint8_t> rgba(picture.bytes);

@@ -33,7 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-void printDescription(std::ostream& report, const std::string& path, const host::PluginDescription& d)
+void printDescription(
+    std::ostream& report, const std::string& path, const host::PluginDescription& d)
 {
     report << "plug-in: " << path << "\n"
            << "operator: type \"" << d.opType << "\", label \"" << d.opLabel << "\", icon \""
@@ -60,10 +61,9 @@ void printOperator(std::ostream& report, host::HostEmulator& node)
                << p.label << "\", page " << (p.hasPage ? "\"" + p.page + "\"" : "none");
         if (p.numericKind()) {
             const OP_NumericParameter& n = p.numeric;
-            report << ", default " << n.defaultValues[0] << ", range " << n.minValues[0]
-                   << " to " << n.maxValues[0] << ", slider " << n.minSliders[0] << " to "
-                   << n.maxSliders[0] << ", clamp " << (n.clampMins[0] ? "min " : "")
-                   << (n.clampMaxes[0] ? "max" : "")
+            report << ", default " << n.defaultValues[0] << ", range " << n.minValues[0] << " to "
+                   << n.maxValues[0] << ", slider " << n.minSliders[0] << " to " << n.maxSliders[0]
+                   << ", clamp " << (n.clampMins[0] ? "min " : "") << (n.clampMaxes[0] ? "max" : "")
                    << ((n.clampMins[0] || n.clampMaxes[0]) ? "" : "none");
         } else {
             report << ", default \"" << p.defaultText << "\"";
@@ -312,8 +312,8 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     f.output = {shared.lastReport.width, shared.lastReport.height};
     f.listed = d.listed();
     f.namingProblems = d.namingProblems;
-    if (!options.out.empty() && writePng((std::filesystem::path(options.out) / "last.png").string(),
-            *node.shown())) {
+    if (!options.out.empty()
+        && writePng((std::filesystem::path(options.out) / "last.png").string(), *node.shown())) {
         f.pngs.push_back((std::filesystem::path(options.out) / "last.png").string());
     }
     node.destroy();

@@ -54,8 +54,10 @@ void printSummary(std::ostream& out, const nlohmann::json& s)
 {
     char line[512];
     out << "--- summary\n";
-    std::snprintf(line, sizeof line, "cooks: %ld in %.2f s on %d host thread(s)\n",
-        s["cooks"].get<long>(), s["seconds"].get<double>(), s["hostThreads"].get<int>());
+    std::snprintf(line, sizeof line, "cooks: %ld in %.2f s\n", s["cooks"].get<long>(),
+        s["seconds"].get<double>());
+    out << line;
+    std::snprintf(line, sizeof line, "host threads: %d\n", s["hostThreads"].get<int>());
     out << line;
     std::snprintf(line, sizeof line, "frames in the host buffer: %ld (%.1f a second)\n",
         s["framesDelivered"].get<long>(), s["deliveredFps"].get<double>());
