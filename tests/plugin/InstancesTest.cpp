@@ -1,0 +1,144 @@
+// Several instances in one process: the camera API they share is started
+// once and shut down by the last, and each camera is held by one instance.
+
+#include <memory>
+
+#include "tests/support/PluginTest.h"
+
+namespace kestrik::test {
+namespace {
+
+using sim::StepResult;
+
+// A second node of the host's, beside the fixture's.
+class InstancesTest : public PluginTest {
+protected:
+    void createSecond()
+    {
+        second_ = testableNode(timing_);
+        ASSERT_TRUE(second_->create()) << second_->error();
+    }
+    void cookSecond()
+    {
+        second_->setParameter(kParActive, 1);
+        secondCooked_ = second_->cook();
+    }
+    TestableTop* second() { return testable(*second_); }
+
+    void TearDown() override
+    {
+        if (second_) {
+            second_->destroy();
+        }
+        PluginTest::TearDown();
+    }
+
+    std::unique_ptr<host::HostEmulator> second_;
+    host::CookReport secondCooked_;
+};
+
+TEST_F(InstancesTest, TwoInstancesAndTwoCamerasShowOneCameraEach)
+{
+    simulator().addCamera(steppedCamera()); // DEV_SIM0
+    simulator().addCamera(steppedCamera()); // DEV_SIM1
+    create();
+    createSecond();
+    EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Camera Found"}));
+    EXPECT_EQ(callsNamed("Startup").size(), 1U) << "one start-up for the process";
+    EXPECT_EQ(callsNamed("Open"), (std::vector<std::string>{"Open(DEV_SIM0, 1)", "Open(DEV_SIM1, 1)"}));
+
+    // Camera 0 in the first node, camera 1 in the second.
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    ASSERT_EQ(simulator().step(1), StepResult::Delivered);
+    ASSERT_EQ(simulator().step(1), StepResult::Delivered); // the second held frame goes back
+    cook();
+    cookSecond();
+    EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
+    ASSERT_TRUE(secondCooked_.picture);
+    EXPECT_EQ(pictureDifference(*secondCooked_.picture,
+                  expectedPicture(simulator().counts(1).produced - 2, 1280, 1024,
+                      sim::PixelFormat::Rgb8Packed)),
+        "");
+
+    // The first node goes; the second keeps delivering new frames.
+    destroy();
+    EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera", "Vimba shutdown!"}));
+    EXPECT_TRUE(callsNamed("Shutdown").empty()) << "the second instance still uses the API";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(simulator().step(1), StepResult::Delivered);
+        cookSecond();
+        ASSERT_EQ(secondCooked_.location, 0);
+        EXPECT_EQ(pictureDifference(*secondCooked_.picture,
+                      expectedPicture(simulator().counts(1).produced - 1, 1280, 1024,
+                          sim::PixelFormat::Rgb8Packed)),
+            "");
+    }
+
+    second_->destroy();
+    EXPECT_EQ(callsNamed("Shutdown").size(), 1U) << "the last one shuts the API down";
+    EXPECT_FALSE(simulator().apiStarted());
+}
+
+// Every camera held: a start that found no camera it can open. The cooks
+// retry while "Active" is on and take the camera as soon as it is let go.
+TEST_F(InstancesTest, InstanceWithoutAFreeCameraTakesOneWhenItIsLetGo)
+{
+    simulator().addCamera(steppedCamera());
+    create();
+    createSecond();
+    EXPECT_FALSE(second()->capturing);
+    lines();
+    cookSecond();
+    EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
+    EXPECT_EQ(callsNamed("Open").size(), 1U) << "the held camera is never opened again";
+
+    cook(0); // the first node lets the camera go
+    EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera"}));
+    cookSecond();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    ASSERT_TRUE(second()->capturing);
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cookSecond();
+    ASSERT_EQ(secondCooked_.location, 0);
+
+    // Now the first finds it held.
+    cook(1);
+    EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
+    EXPECT_TRUE(simulator().isAcquiring(0));
+}
+
+// What a second full-access open of an open device returns is not known;
+// with each answer, the instances keep to one camera each and never end each
+// other's capture.
+struct SecondOpenCase {
+    const char* name;
+    sim::SecondOpen answer;
+};
+
+class SecondOpenTest : public InstancesTest, public ::testing::WithParamInterface<SecondOpenCase> { };
+
+TEST_P(SecondOpenTest, OneCameraTwoInstancesNeverEndEachOthersCapture)
+{
+    simulator().setSecondOpen(GetParam().answer);
+    simulator().addCamera(steppedCamera());
+    create();
+    createSecond();
+    cookSecond();
+    EXPECT_FALSE(second()->capturing);
+
+    second_->destroy();
+    EXPECT_TRUE(simulator().isAcquiring(0));
+    EXPECT_TRUE(simulator().deviceAcquiring(0));
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cook();
+    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SecondOpenTest,
+    ::testing::Values(SecondOpenCase{"Succeeds", sim::SecondOpen::Succeeds},
+        SecondOpenCase{"Fails", sim::SecondOpen::Fails}),
+    CaseName());
+
+} // namespace
+} // namespace kestrik::test
