@@ -203,7 +203,7 @@ bool Runner::configureCameras()
         sim::CameraSpec spec;
         spec.width = width;
         spec.height = height;
-        spec.acceptsRgb8Packed = !options_.mono;
+        spec.colour = options_.mono ? sim::ColourName::None : sim::ColourName::Rgb8Packed;
         spec.hasDeviceReset = !options_.noDeviceReset;
         spec.frameRate = options_.cameraFps;
         spec.faultRates.incomplete = options_.incomplete;
