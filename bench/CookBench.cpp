@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "camera/sim/SimRuntime.h"
+#include "camera/sim/control/SimRuntime.h"
 #include "plugin/Kestrik_TOP.h"
 #include "tools/host/HostEmulator.h"
 

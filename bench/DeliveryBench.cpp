@@ -92,7 +92,8 @@ public:
         sim.reset();
         sim.setLogFrameCalls(false);
         kestrik::sim::CameraSpec spec;
-        spec.acceptsRgb8Packed = colour;
+        spec.colour
+            = colour ? kestrik::sim::ColourName::Rgb8Packed : kestrik::sim::ColourName::None;
         spec.width = width;
         spec.height = height;
         sim.addCamera(spec);

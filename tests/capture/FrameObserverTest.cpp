@@ -48,12 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
     ::testing::Values(ScreeningCase{"Incomplete", {VmbFrameStatusIncomplete},
                           {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
         ScreeningCase{"TooSmall", {VmbFrameStatusTooSmall},
-            {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
-        ScreeningCase{"StatusQueryFails", {VmbFrameStatusComplete, VmbErrorInternalFault},
-            {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
-        ScreeningCase{"ImageQueryFails",
-            {VmbFrameStatusComplete, VmbErrorSuccess, VmbErrorBadHandle},
-            {"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)", "QueueFrame(DEV_SIM0, 0)"}}),
+            {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}}),
     CaseName());
 
 TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)

@@ -163,7 +163,9 @@ private:
         }
         case 14: {
             const bool colour = in.next() % 2 != 0;
-            s.configure(0, [colour](sim::CameraSpec& c) { c.acceptsRgb8Packed = colour; });
+            s.configure(0, [colour](sim::CameraSpec& c) {
+                c.colour = colour ? sim::ColourName::Rgb8Packed : sim::ColourName::None;
+            });
             break;
         }
         default:
@@ -206,8 +208,8 @@ private:
         const uint8_t flags = in.next();
         sim::FrameFault fault;
         fault.status = kStatuses[flags % 4];
-        fault.statusQuery = (flags & 0x10) != 0 ? VmbErrorInternalFault : VmbErrorSuccess;
-        fault.imageQuery = (flags & 0x20) != 0 ? VmbErrorBadHandle : VmbErrorSuccess;
+        fault.incompleteFields
+            = (flags & 0x10) != 0 ? sim::IncompleteFields::Garbage : sim::IncompleteFields::Stale;
         switch (in.next() % 4) {
         case 0:
             break; // the camera's own size

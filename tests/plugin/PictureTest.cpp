@@ -113,7 +113,7 @@ TEST_F(PictureEdgeTest, FormatChangeBetweenAnnouncementAndCookOnAnotherThreadNam
         std::thread other([&] {
             host_->setParameter(kParActive, 0);
             host_->cook();
-            simulator().configure(0, [](sim::CameraSpec& s) { s.acceptsRgb8Packed = false; });
+            simulator().configure(0, [](sim::CameraSpec& s) { s.colour = sim::ColourName::None; });
             host_->setParameter(kParActive, 1);
             host_->cook();
             ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);

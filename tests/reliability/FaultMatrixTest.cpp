@@ -211,8 +211,12 @@ const Fault kOpenFails{"OpenFails",
     [](FaultMatrixTest& t) { t.configure([](CameraSpec& s) { s.openResult = VmbErrorSuccess; }); },
     Reveal::Restart};
 const Fault kRgbRefused{"RgbRefused",
-    [](FaultMatrixTest& t) { t.configure([](CameraSpec& s) { s.acceptsRgb8Packed = false; }); },
-    [](FaultMatrixTest& t) { t.configure([](CameraSpec& s) { s.acceptsRgb8Packed = true; }); },
+    [](FaultMatrixTest& t) {
+        t.configure([](CameraSpec& s) { s.colour = sim::ColourName::None; });
+    },
+    [](FaultMatrixTest& t) {
+        t.configure([](CameraSpec& s) { s.colour = sim::ColourName::Rgb8Packed; });
+    },
     Reveal::Restart};
 const Fault kStartFails{"AcquisitionStartFails",
     [](FaultMatrixTest& t) {
@@ -222,12 +226,6 @@ const Fault kStartFails{"AcquisitionStartFails",
     Reveal::Restart};
 const Fault kIncomplete{"IncompleteFrames",
     [](FaultMatrixTest& t) { t.stepFault.status = VmbFrameStatusIncomplete; },
-    [](FaultMatrixTest& t) { t.stepFault = FrameFault(); }, Reveal::Frame};
-const Fault kStatusQueryFails{"StatusQueryFails",
-    [](FaultMatrixTest& t) { t.stepFault.statusQuery = VmbErrorInternalFault; },
-    [](FaultMatrixTest& t) { t.stepFault = FrameFault(); }, Reveal::Frame};
-const Fault kImageQueryFails{"ImageQueryFails",
-    [](FaultMatrixTest& t) { t.stepFault.imageQuery = VmbErrorInternalFault; },
     [](FaultMatrixTest& t) { t.stepFault = FrameFault(); }, Reveal::Frame};
 const Fault kOversized{"OversizedFrames",
     [](FaultMatrixTest& t) {
@@ -360,7 +358,6 @@ std::vector<Row> allRows()
     }
     for (const auto& [fault, outcome] :
         {std::pair<const Fault*, Outcome>{&kIncomplete, Outcome::Untouched},
-            {&kStatusQueryFails, Outcome::Untouched}, {&kImageQueryFails, Outcome::Untouched},
             {&kOversized, Outcome::Clipped}}) {
         const std::vector<Row> more = frameFaultRows(*fault, outcome);
         rows.insert(rows.end(), more.begin(), more.end());

@@ -83,8 +83,10 @@ void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::ato
             node->pulse("Reset");
             ++figures.resets;
         } else if (roll == 4 && percent(random) < 30) {
-            sim::Runtime::instance().configure(
-                0, [](sim::CameraSpec& s) { s.acceptsRgb8Packed = !s.acceptsRgb8Packed; });
+            sim::Runtime::instance().configure(0, [](sim::CameraSpec& s) {
+                s.colour = s.colour == sim::ColourName::None ? sim::ColourName::Rgb8Packed
+                                                             : sim::ColourName::None;
+            });
             ++figures.formatFlips;
         }
 
@@ -131,7 +133,7 @@ TEST(SoakTest, TwoInstancesFastCamerasRandomTogglesResetsAndFaults)
     for (int i = 0; i < 2; ++i) {
         sim::CameraSpec spec;
         spec.frameRate = 300.0;
-        spec.faultRates = {0.05, 0.02, 0.02};
+        spec.faultRates = {0.05, 0.02};
         spec.seed = static_cast<uint32_t>(11 + i);
         spec.offlineAfterReset = 5ms;
         simulator.addCamera(spec);

@@ -51,7 +51,7 @@ void FastResetTiming::Wait(std::chrono::milliseconds duration)
 sim::CameraSpec steppedCamera(bool colour)
 {
     sim::CameraSpec spec;
-    spec.acceptsRgb8Packed = colour;
+    spec.colour = colour ? sim::ColourName::Rgb8Packed : sim::ColourName::None;
     spec.frameRate = 0.0;
     return spec;
 }

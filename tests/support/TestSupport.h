@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/sim/SimRuntime.h"
+#include "camera/sim/control/SimRuntime.h"
 #include "plugin/Kestrik_TOP.h"
 #include "tools/host/HostEmulator.h"
 

@@ -18,7 +18,7 @@
 #define KESTRIK_FDOPEN fdopen
 #endif
 
-#include "camera/sim/SimRuntime.h"
+#include "camera/sim/control/SimRuntime.h"
 #include "tools/run/Options.h"
 #include "tools/run/Run.h"
 #include "tools/run/Summary.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "camera/sim/SimRuntime.h"
+#include "camera/sim/control/SimRuntime.h"
 
 namespace kestrik::run {
 

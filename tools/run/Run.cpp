@@ -19,7 +19,7 @@
 #define KESTRIK_ISATTY isatty
 #endif
 
-#include "camera/sim/SimRuntime.h"
+#include "camera/sim/control/SimRuntime.h"
 #include "tools/host/HostEmulator.h"
 #include "tools/host/PixelTypes.h"
 #include "tools/run/Pictures.h"

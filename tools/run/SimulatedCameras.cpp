@@ -1,6 +1,6 @@
 #include "tools/run/SimulatedCameras.h"
 
-#include "camera/sim/SimRuntime.h"
+#include "camera/sim/control/SimRuntime.h"
 
 namespace kestrik::run {
 
@@ -19,7 +19,7 @@ void addSimulatedCameras(const Options& options)
         sim::CameraSpec spec;
         spec.width = static_cast<uint32_t>(size.width);
         spec.height = static_cast<uint32_t>(size.height);
-        spec.acceptsRgb8Packed = !options.mono;
+        spec.colour = options.mono ? sim::ColourName::None : sim::ColourName::Rgb8Packed;
         spec.hasDeviceReset = !options.noDeviceReset;
         spec.frameRate = options.cameraFps;
         spec.faultRates.incomplete = options.incomplete;

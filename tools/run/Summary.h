@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/sim/SimRuntime.h"
+#include "camera/sim/control/SimRuntime.h"
 #include "tools/host/HostEmulator.h"
 
 namespace kestrik::run {

@@ -1,0 +1,56 @@
+// The runtime's state behind a Camera object: one appearance of a device in
+// one run of the API, with the handle's open state, its cached features and
+// its stream. Guarded by State::mutex.
+//
+// An object goes stale when its device leaves (unplugged, reset) or the API
+// ends; it never becomes current again, and the calls that reach the device
+// through it fail from then on (see Camera.cpp).
+
+#ifndef KESTRIK_SIM_DEVICE_CAMERAIMPL_H
+#define KESTRIK_SIM_DEVICE_CAMERAIMPL_H
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/State.h"
+#include "device/Device.h"
+#include "stream/Stream.h"
+
+struct AVT::VmbAPI::Camera::Impl {
+    Impl(kestrik::sim::State* s, std::shared_ptr<kestrik::sim::Device> d, uint64_t id)
+        : state(s)
+        , device(std::move(d))
+        , objectId(id)
+        , cameraId(device->spec.id)
+        , serialNumber(device->spec.serialNumber)
+        , appearance(device->appearance)
+    { }
+
+    kestrik::sim::State* state;
+    const std::shared_ptr<kestrik::sim::Device> device;
+    const uint64_t objectId;
+    const std::string cameraId; // as the C layer listed it; read without the lock
+    const std::string serialNumber;
+    const uint64_t appearance; // of the device, when the object was made
+
+    bool open = false; // the object holds a handle
+    VmbAccessModeType access = VmbAccessModeNone;
+    bool stale = false;
+    // Features looked up since the open, detached at Close.
+    std::map<std::string, kestrik::sim::CachedFeature> features;
+    // The reset command run through this handle.
+    bool commandRun = false;
+    int pollsSinceRun = 0;
+
+    kestrik::sim::Stream stream;
+};
+
+namespace kestrik::sim {
+
+// Camera::Close's work, for Close and for Shutdown (which does not log it).
+VmbErrorType closeCamera(State& s, AVT::VmbAPI::Camera::Impl& camera);
+
+} // namespace kestrik::sim
+
+#endif // KESTRIK_SIM_DEVICE_CAMERAIMPL_H

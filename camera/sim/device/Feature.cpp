@@ -1,0 +1,233 @@
+// The camera API's Feature, for the features a simulated device has:
+// "PixelFormat" (enumeration), "PayloadSize" (integer, read by the start of
+// continuous acquisition), and the commands "AcquisitionStart",
+// "AcquisitionStop" and "DeviceReset" (if the spec has it).
+//
+// A call of the wrong type is answered VmbErrorWrongType before anything
+// else, as the C++ layer answers it itself; a feature detached by its
+// camera's Close answers VmbErrorDeviceNotOpen. Writes (SetValue,
+// RunCommand) fail with VmbErrorInvalidCall inside a notification.
+//
+// "PixelFormat" cannot be written while the device acquires (the GenICam
+// rule of locked transport-layer parameters; the SDK names no code, so the
+// runtime answers VmbErrorInvalidAccess, the code of a feature that is not
+// writable now). The device keeps acquiring after Close, so after a reopen
+// the format stays locked until "AcquisitionStop" runs.
+
+#include <string>
+
+#include "device/CameraImpl.h"
+#include "device/Device.h"
+#include "device/FeatureImpl.h"
+
+using kestrik::sim::FeatureKind;
+using kestrik::sim::State;
+
+namespace AVT {
+namespace VmbAPI {
+
+namespace {
+
+const char* colourName(kestrik::sim::ColourName name)
+{
+    switch (name) {
+    case kestrik::sim::ColourName::Rgb8Packed:
+        return "RGB8Packed";
+    case kestrik::sim::ColourName::Rgb8:
+        return "RGB8";
+    case kestrik::sim::ColourName::None:
+        break;
+    }
+    return nullptr;
+}
+
+// What a call that reaches the device answers before its own work.
+VmbErrorType reach(const State& s, const Camera::Impl* camera)
+{
+    if (camera == nullptr) {
+        return VmbErrorDeviceNotOpen;
+    }
+    if (!s.started) {
+        return VmbErrorApiNotStarted;
+    }
+    if (camera->stale) {
+        return VmbErrorBadHandle;
+    }
+    return VmbErrorSuccess;
+}
+
+VmbErrorType reachForWriting(const State& s, const Camera::Impl* camera)
+{
+    if (camera != nullptr && kestrik::sim::currentNotification != nullptr) {
+        return VmbErrorInvalidCall;
+    }
+    return reach(s, camera);
+}
+
+} // namespace
+
+Feature::Feature(Impl* pImpl)
+    : m_pImpl(pImpl)
+{ }
+
+Feature::~Feature() { delete m_pImpl; }
+
+VmbErrorType Feature::SetValue(const char* pValue)
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const std::string value = pValue != nullptr ? pValue : "";
+    s.log("SetValue(" + m_pImpl->name + ", " + value + ")");
+    if (m_pImpl->kind != FeatureKind::Enumeration) {
+        return VmbErrorWrongType;
+    }
+    if (const VmbErrorType refused = reachForWriting(s, m_pImpl->camera);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    kestrik::sim::Device& device = *m_pImpl->camera->device;
+    if (pValue == nullptr) {
+        return VmbErrorBadParameter;
+    }
+    if (device.acquiring) {
+        return VmbErrorInvalidAccess;
+    }
+    const char* colour = colourName(device.spec.colour);
+    if (colour != nullptr && value == colour) {
+        device.format = kestrik::sim::PixelFormat::Rgb8Packed;
+        return VmbErrorSuccess;
+    }
+    if (value == "Mono8") {
+        device.format = kestrik::sim::PixelFormat::Mono8;
+        return VmbErrorSuccess;
+    }
+    return VmbErrorInvalidValue;
+}
+
+VmbErrorType Feature::GetValue(std::string& value) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetValue(" + m_pImpl->name + ")");
+    if (m_pImpl->kind != FeatureKind::Enumeration) {
+        return VmbErrorWrongType;
+    }
+    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+        return refused;
+    }
+    const kestrik::sim::Device& device = *m_pImpl->camera->device;
+    const char* colour = colourName(device.spec.colour);
+    value
+        = device.format == kestrik::sim::PixelFormat::Mono8 || colour == nullptr ? "Mono8" : colour;
+    return VmbErrorSuccess;
+}
+
+// No feature of a simulated device is a float.
+
+VmbErrorType Feature::GetValue(double& /*value*/) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetValue(" + m_pImpl->name + ")");
+    return VmbErrorWrongType;
+}
+
+VmbErrorType Feature::SetValue(double value)
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("SetValue(" + m_pImpl->name + ", " + std::to_string(value) + ")");
+    return VmbErrorWrongType;
+}
+
+VmbErrorType Feature::GetRange(double& /*minimum*/, double& /*maximum*/) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetRange(" + m_pImpl->name + ")");
+    return VmbErrorWrongType;
+}
+
+VmbErrorType Feature::GetIncrement(double& /*increment*/) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetIncrement(" + m_pImpl->name + ")");
+    return VmbErrorWrongType;
+}
+
+VmbErrorType Feature::RunCommand()
+{
+    State& s = *m_pImpl->state;
+    CameraPtr left; // released once the lock is given back
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.log("RunCommand(" + m_pImpl->name + ")");
+    if (m_pImpl->kind != FeatureKind::Command) {
+        return VmbErrorWrongType;
+    }
+    if (const VmbErrorType refused = reachForWriting(s, m_pImpl->camera);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    Camera::Impl& c = *m_pImpl->camera;
+    VmbErrorType result = VmbErrorSuccess;
+    if (m_pImpl->name == "AcquisitionStart") {
+        result = c.device->spec.startResult;
+        if (result == VmbErrorSuccess) {
+            kestrik::sim::startAcquisition(s, c.device);
+        }
+    } else if (m_pImpl->name == "AcquisitionStop") {
+        kestrik::sim::stopAcquisition(s, *c.device, lock);
+    } else {
+        // "DeviceReset": the device reboots, and this handle with it.
+        c.commandRun = true;
+        c.pollsSinceRun = 0;
+        left = kestrik::sim::resetDevice(s, c.device, lock);
+    }
+    lock.unlock();
+    return result;
+}
+
+VmbErrorType Feature::IsCommandDone(bool& isDone) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("IsCommandDone(" + m_pImpl->name + ")");
+    ++s.commandDonePolls;
+    if (m_pImpl->kind != FeatureKind::Command) {
+        return VmbErrorWrongType;
+    }
+    Camera::Impl* camera = m_pImpl->camera;
+    if (camera == nullptr) {
+        return VmbErrorDeviceNotOpen;
+    }
+    if (!s.started) {
+        return VmbErrorApiNotStarted;
+    }
+    // The reset command, asked through the handle it was run on while the
+    // device is away: the answer of the spec's behaviour (the C layer's is
+    // not known). Once the device is back, that handle is gone with it.
+    const bool resetAsked = m_pImpl->name == "DeviceReset" && camera->commandRun;
+    if (camera->stale && !(resetAsked && camera->appearance == camera->device->appearance)) {
+        return VmbErrorBadHandle;
+    }
+    if (!resetAsked) {
+        isDone = true;
+        return VmbErrorSuccess;
+    }
+    const kestrik::sim::CameraSpec& spec = camera->device->spec;
+    switch (spec.resetBehaviour) {
+    case kestrik::sim::ResetBehaviour::Completes:
+        isDone = ++camera->pollsSinceRun >= spec.pollsUntilDone;
+        return VmbErrorSuccess;
+    case kestrik::sim::ResetBehaviour::NeverDone:
+        isDone = false;
+        return VmbErrorSuccess;
+    case kestrik::sim::ResetBehaviour::Errors:
+        break;
+    }
+    return VmbErrorIO;
+}
+
+} // namespace VmbAPI
+} // namespace AVT

@@ -1,0 +1,25 @@
+// The runtime's state behind a Feature.
+
+#ifndef KESTRIK_SIM_DEVICE_FEATUREIMPL_H
+#define KESTRIK_SIM_DEVICE_FEATUREIMPL_H
+
+#include <string>
+
+#include "core/State.h"
+
+namespace kestrik::sim {
+
+enum class FeatureKind { Enumeration, Integer, Command };
+
+} // namespace kestrik::sim
+
+struct AVT::VmbAPI::Feature::Impl {
+    kestrik::sim::State* state;
+    // The camera whose feature this is; null once detached by its Close.
+    // Guarded by State::mutex.
+    AVT::VmbAPI::Camera::Impl* camera;
+    const std::string name;
+    const kestrik::sim::FeatureKind kind;
+};
+
+#endif // KESTRIK_SIM_DEVICE_FEATUREIMPL_H

@@ -1,0 +1,145 @@
+// The picture a simulated device produces (see Runtime::renderFrame).
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "SimRuntime.h"
+
+namespace kestrik::sim {
+
+std::size_t bytesPerPixel(PixelFormat format) { return format == PixelFormat::Mono8 ? 1 : 3; }
+
+VmbPixelFormatType pixelFormatCode(PixelFormat format)
+{
+    return format == PixelFormat::Mono8 ? VmbPixelFormatMono8 : VmbPixelFormatRgb8;
+}
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// Colour bars at 75 %, left to right.
+constexpr Rgb kBars[8] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0}, {191, 0, 191},
+    {191, 0, 0}, {0, 0, 191}, {0, 0, 0}};
+
+// Horizontal bands of brightness, from 1/16 at the top to full at the bottom.
+constexpr uint32_t kBands = 16;
+// The fixed square near the top-left corner.
+constexpr uint32_t kCornerOffset = 8;
+constexpr uint32_t kCornerSize = 32;
+// The square that moves along the middle band, 8 pixels a frame.
+constexpr uint32_t kMarkerSize = 64;
+
+uint8_t textured(uint8_t level, uint32_t phase)
+{
+    return static_cast<uint8_t>((level & 0xF8U) | (phase & 0x07U));
+}
+
+uint8_t shaded(uint8_t level, uint32_t band)
+{
+    return static_cast<uint8_t>(uint32_t{level} * (band + 1) / kBands);
+}
+
+// The rows of one width and layout: for each band and each of the eight
+// texture phases, the row whose pixel x has texture (x + phase) mod 8. Built
+// once a thread for the size last drawn.
+class RowTemplates {
+public:
+    const uint8_t* row(uint32_t width, PixelFormat format, uint32_t band, uint32_t phase)
+    {
+        if (width != width_ || format != format_ || rows_.empty()) {
+            build(width, format);
+        }
+        return &rows_[(band * 8 + phase) * rowBytes_];
+    }
+
+private:
+    void build(uint32_t width, PixelFormat format)
+    {
+        width_ = width;
+        format_ = format;
+        rowBytes_ = std::size_t{width} * bytesPerPixel(format);
+        rows_.assign(kBands * 8 * rowBytes_, 0);
+        for (uint32_t band = 0; band < kBands; ++band) {
+            for (uint32_t phase = 0; phase < 8; ++phase) {
+                uint8_t* row = &rows_[(band * 8 + phase) * rowBytes_];
+                for (uint32_t x = 0; x < width; ++x) {
+                    const Rgb& bar = kBars[std::min<uint32_t>(
+                        7, static_cast<uint32_t>(uint64_t{x} * 8 / width))];
+                    const Rgb level{shaded(bar.r, band), shaded(bar.g, band), shaded(bar.b, band)};
+                    if (format == PixelFormat::Mono8) {
+                        const auto luma = static_cast<uint8_t>(
+                            (77 * level.r + 150 * level.g + 29 * level.b) >> 8);
+                        row[x] = textured(luma, x + phase);
+                    } else {
+                        uint8_t* pixel = row + std::size_t{3} * x;
+                        pixel[0] = textured(level.r, x + phase);
+                        pixel[1] = textured(level.g, x + phase);
+                        pixel[2] = textured(level.b, x + phase);
+                    }
+                }
+            }
+        }
+    }
+
+    uint32_t width_ = 0;
+    PixelFormat format_ = PixelFormat::Rgb8Packed;
+    std::size_t rowBytes_ = 0;
+    std::vector<uint8_t> rows_;
+};
+
+void fillSquare(uint8_t* out, std::size_t rowBytes, std::size_t bpp, uint32_t x0, uint32_t y0,
+    uint32_t size, uint32_t width, uint32_t height)
+{
+    if (x0 >= width || y0 >= height) {
+        return;
+    }
+    const uint32_t w = std::min(size, width - x0);
+    const uint32_t h = std::min(size, height - y0);
+    for (uint32_t y = y0; y < y0 + h; ++y) {
+        std::memset(out + y * rowBytes + x0 * bpp, 255, w * bpp);
+    }
+}
+
+} // namespace
+
+void Runtime::renderFrame(
+    uint64_t frameNumber, uint32_t width, uint32_t height, PixelFormat format, uint8_t* out)
+{
+    const std::size_t bpp = bytesPerPixel(format);
+    const std::size_t rowBytes = std::size_t{width} * bpp;
+    if (rowBytes == 0 || height == 0) {
+        return;
+    }
+    thread_local RowTemplates templates;
+    for (uint32_t y = 0; y < height; ++y) {
+        const auto band = static_cast<uint32_t>(uint64_t{y} * kBands / height);
+        const auto phase = static_cast<uint32_t>((y + frameNumber) & 7U);
+        std::memcpy(out + y * rowBytes, templates.row(width, format, band, phase), rowBytes);
+    }
+    fillSquare(out, rowBytes, bpp, kCornerOffset, kCornerOffset, kCornerSize, width, height);
+    const uint32_t markerW = std::min(kMarkerSize, width);
+    const uint32_t markerH = std::min(kMarkerSize, height);
+    const uint32_t travel = width - markerW + 1;
+    const auto x0 = static_cast<uint32_t>((frameNumber * 8) % travel);
+    const uint32_t y0 = (height - markerH) / 2;
+    for (uint32_t y = y0; y < y0 + markerH; ++y) {
+        std::memset(out + y * rowBytes + x0 * bpp, 255, markerW * bpp);
+    }
+    // The frame number, so that a picture tells which frame it came from.
+    const auto stamp = static_cast<uint32_t>(frameNumber);
+    for (std::size_t i = 0; i < 4 && i < rowBytes * height; ++i) {
+        out[i] = static_cast<uint8_t>(stamp >> (8 * i));
+    }
+}
+
+uint32_t Runtime::frameNumberOf(const uint8_t* image)
+{
+    return uint32_t{image[0]} | uint32_t{image[1]} << 8 | uint32_t{image[2]} << 16
+        | uint32_t{image[3]} << 24;
+}
+
+} // namespace kestrik::sim

@@ -1,0 +1,147 @@
+// The camera API's Frame, and how the C layer writes one.
+//
+// Every getter succeeds and reports what the C layer wrote, whatever the
+// frame's status; GetImage gives the buffer's start even for a frame never
+// filled. The vendor's C layer is silent on what it writes into a frame it
+// did not receive completely; the runtime writes the first half of the
+// image bytes that fit, leaves the rest of the buffer as it was, and sets
+// the fields as the fault says (stale by default), so that only the status
+// tells a complete frame.
+
+#include "stream/FrameImpl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kestrik::sim {
+
+void fillFrame(AVT::VmbAPI::Frame::Impl& f, uint64_t frameNumber, uint32_t width, uint32_t height,
+    PixelFormat format, const FrameFault& fault)
+{
+    f.exposure = frameNumber;
+    f.frameID = frameNumber;
+    const bool complete = fault.status == VmbFrameStatusComplete;
+    const std::size_t needed = std::size_t{width} * height * bytesPerPixel(format);
+    std::size_t written = std::min<std::size_t>(needed, f.bufferSize);
+    if (!complete) {
+        written /= 2;
+    }
+    if (complete && needed <= f.bufferSize) {
+        Runtime::renderFrame(frameNumber, width, height, format, f.buffer.get());
+    } else {
+        thread_local std::vector<uint8_t> scratch;
+        scratch.resize(needed);
+        Runtime::renderFrame(frameNumber, width, height, format, scratch.data());
+        std::memcpy(f.buffer.get(), scratch.data(), written);
+    }
+    f.status = fault.status;
+    if (complete) {
+        f.width = width;
+        f.height = height;
+        f.imageSize = static_cast<VmbUint32_t>(written);
+        f.pixelFormat = pixelFormatCode(format);
+    } else if (fault.incompleteFields == IncompleteFields::Garbage) {
+        f.width = 65535;
+        f.height = 65535;
+        f.imageSize = f.bufferSize + 65536; // past the buffer's end
+    }
+}
+
+} // namespace kestrik::sim
+
+namespace AVT {
+namespace VmbAPI {
+
+namespace {
+
+// A step held in its first call on the frame waits here, inside FrameReceived.
+void holdIfAsked(const Frame::Impl* frame)
+{
+    kestrik::sim::NotificationContext* context = kestrik::sim::currentNotification;
+    if (context == nullptr || context->frame != frame || !context->holdInQuery) {
+        return;
+    }
+    context->holdInQuery = false;
+    std::unique_lock<std::mutex> lock(frame->state->mutex);
+    frame->state->holdAt(context->ticket, lock);
+}
+
+std::string entry(const char* call, const Frame::Impl* frame)
+{
+    return std::string(call) + "(" + std::to_string(frame->exposure) + ")";
+}
+
+} // namespace
+
+Frame::Frame(Impl* pImpl)
+    : m_pImpl(pImpl)
+{
+    ++kestrik::sim::State::liveFrames;
+}
+
+Frame::~Frame()
+{
+    delete m_pImpl;
+    --kestrik::sim::State::liveFrames;
+}
+
+VmbErrorType Frame::GetImage(VmbUchar_t*& pBuffer)
+{
+    m_pImpl->state->logFrame([this] { return entry("GetImage", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    pBuffer = m_pImpl->buffer.get();
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetImageSize(VmbUint32_t& imageSize) const
+{
+    m_pImpl->state->logFrame([this] { return entry("GetImageSize", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    imageSize = m_pImpl->imageSize;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetReceiveStatus(VmbFrameStatusType& status) const
+{
+    m_pImpl->state->logFrame([this] { return entry("GetReceiveStatus", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    status = m_pImpl->status;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetPixelFormat(VmbPixelFormatType& pixelFormat) const
+{
+    m_pImpl->state->logFrame([this] { return entry("GetPixelFormat", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    pixelFormat = m_pImpl->pixelFormat;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetWidth(VmbUint32_t& width) const
+{
+    m_pImpl->state->logFrame([this] { return entry("GetWidth", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    width = m_pImpl->width;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetHeight(VmbUint32_t& height) const
+{
+    m_pImpl->state->logFrame([this] { return entry("GetHeight", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    height = m_pImpl->height;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetFrameID(VmbUint64_t& frameID) const
+{
+    m_pImpl->state->logFrame([this] { return entry("GetFrameID", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    frameID = m_pImpl->frameID;
+    return VmbErrorSuccess;
+}
+
+} // namespace VmbAPI
+} // namespace AVT
