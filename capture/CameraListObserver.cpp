@@ -9,13 +9,15 @@ void CameraListObserver::CameraListChanged(
         return;
     }
     try {
-        // The object the instance holds, or by ID: the camera API may name a
-        // device by a new camera object.
-        std::string id;
-        const bool named = SP_ACCESS(pCam)->GetID(id) == VmbErrorSuccess;
+        // The object the instance holds, or another object of the same
+        // device, known by its ID.
         std::lock_guard<std::mutex> lock(watchedLock);
-        if (watchedCamera != nullptr
-            && (SP_ACCESS(pCam) == watchedCamera || (named && id == watchedId))) {
+        if (watchedCamera == nullptr) {
+            return;
+        }
+        std::string id;
+        if (SP_ACCESS(pCam) == watchedCamera
+            || (SP_ACCESS(pCam)->GetID(id) == VmbErrorSuccess && id == watchedId)) {
             gone.store(true, std::memory_order_release);
         }
     } catch (...) {

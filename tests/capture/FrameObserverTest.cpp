@@ -48,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
     ::testing::Values(ScreeningCase{"Incomplete", {VmbFrameStatusIncomplete},
                           {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
         ScreeningCase{"TooSmall", {VmbFrameStatusTooSmall},
-            {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}}),
+            {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
+        // Complete, but its reported width and height need more bytes than its
+        // image has: not copied (the copy would read past the image).
+        ScreeningCase{"RgbReportsMoreThanItsImageHolds",
+            {VmbFrameStatusComplete, 1400, 1100},
+            {"GetReceiveStatus(0)", "GetImageSize(0)", "GetWidth(0)", "GetHeight(0)",
+                "GetPixelFormat(0)", "GetFrameID(0)", "GetImage(0)", "QueueFrame(DEV_SIM0, 0)"}}),
     CaseName());
 
 TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
@@ -56,7 +62,8 @@ TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
     startCamera();
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     EXPECT_EQ(simulator().calls(),
-        (std::vector<std::string>{"GetReceiveStatus(0)", "GetImageSize(0)", "GetImage(0)"}));
+        (std::vector<std::string>{"GetReceiveStatus(0)", "GetImageSize(0)", "GetWidth(0)",
+            "GetHeight(0)", "GetPixelFormat(0)", "GetFrameID(0)", "GetImage(0)"}));
     simulator().clearCalls();
 
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
@@ -111,8 +118,7 @@ TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeliveryTest,
     ::testing::Values(DeliveryCase{"Rgb", true, 1280, 1024},
-        DeliveryCase{"Mono", false, 1280, 1024}, DeliveryCase{"RgbLargerIsCut", true, 1400, 1100},
-        DeliveryCase{"MonoLargerIsCut", false, 1400, 1100},
+        DeliveryCase{"Mono", false, 1280, 1024},
         DeliveryCase{"RgbSmallerIsPaddedBlack", true, 640, 480},
         DeliveryCase{"MonoOddSmallerIsPaddedBlack", false, 641, 479},
         // The host chose another size than the operator asked for.

@@ -100,7 +100,7 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     const std::vector<std::string> expectedStart
         = {"GetFeatureByName(DEV_SIM0, DeviceReset)", "RunCommand(DeviceReset)",
             "IsCommandDone(DeviceReset)", "StopContinuousImageAcquisition(DEV_SIM0)",
-            "Close(DEV_SIM0)", "GetCameras()", "Open(DEV_SIM0, 1)"};
+            "Close(DEV_SIM0)", "GetCameras()", "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"};
     ASSERT_GE(calls.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expectedStart.size()),
         expectedStart);

@@ -45,8 +45,12 @@ TEST_P(LifecycleTest, LinesStateAndCalls)
     EXPECT_EQ(simulator().calls(), c.calls);
 }
 
+// The stop of continuous acquisition runs "AcquisitionStop"; closing alone
+// would leave the device streaming.
 const std::vector<std::string> kStopCalls = {
     "StopContinuousImageAcquisition(DEV_SIM0)", "Close(DEV_SIM0)"};
+// The last user of the API leaves it.
+const std::vector<std::string> kLeaveCalls = {"UnregisterCameraListObserver()", "Shutdown()"};
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
 {
@@ -58,32 +62,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
     ::testing::Values(LifecycleCase{"WorkingCamera", [] { simulator().addCamera(steppedCamera()); },
                           {"Vimba Startup!", "Camera Found"}, true, 1,
                           {"End capture", "Closed Camera", "Vimba shutdown!"},
-                          concat({"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
+                          concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
+                                     "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)",
                                      "GetFeatureByName(DEV_SIM0, PixelFormat)",
                                      "SetValue(PixelFormat, RGB8Packed)",
-                                     "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
-                              concat(kStopCalls, {"Shutdown()"}))},
+                                     "StartContinuousImageAcquisition(DEV_SIM0, 3)",
+                                     "GetSerialNumber(DEV_SIM0)"},
+                              concat(kStopCalls, kLeaveCalls))},
         LifecycleCase{"Mono8OnlyCamera", [] { simulator().addCamera(steppedCamera(false)); },
             {"Vimba Startup!", "Camera Found", "Set pixel format Mono8"}, true, 3,
             {"End capture", "Closed Camera", "Vimba shutdown!"},
             concat(
-                {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
-                    "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
+                {"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
+                    "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                    "SetValue(PixelFormat, RGB8Packed)",
                     // Colour under its newer name, then the Bayer formats.
                     "SetValue(PixelFormat, RGB8)", "SetValue(PixelFormat, BayerRG8)",
                     "SetValue(PixelFormat, BayerGR8)", "SetValue(PixelFormat, BayerGB8)",
                     "SetValue(PixelFormat, BayerBG8)", "SetValue(PixelFormat, Mono8)",
-                    "StartContinuousImageAcquisition(DEV_SIM0, 3)"},
-                concat(kStopCalls, {"Shutdown()"}))},
+                    "StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
+                concat(kStopCalls, kLeaveCalls))},
         LifecycleCase{"NoCamera", [] {}, {"Vimba Startup!", "Cannot find cameras!"}, false, 1,
-            {"Vimba shutdown!"}, {"Startup()", "GetCameras()", "Shutdown()"}},
+            {"Vimba shutdown!"},
+            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()"}, kLeaveCalls)},
         LifecycleCase{"CameraListFails",
             [] {
                 simulator().addCamera(steppedCamera());
                 simulator().setListResult(VmbErrorInternalFault);
             },
             {"Vimba Startup!", "Cannot find cameras!"}, false, 1, {"Vimba shutdown!"},
-            {"Startup()", "GetCameras()", "Shutdown()"}},
+            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()"}, kLeaveCalls)},
         LifecycleCase{"StartupFails",
             [] {
                 simulator().addCamera(steppedCamera());
@@ -100,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(spec);
             },
             {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
-            {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)", "Shutdown()"}},
+            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
+                       "Open(DEV_SIM0, 1)"},
+                kLeaveCalls)},
         // A failed acquisition start closes the camera and is not running.
         LifecycleCase{"AcquisitionStartFails",
             [] {
@@ -110,10 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
             },
             {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
             concat(
-                {"Startup()", "GetCameras()", "Open(DEV_SIM0, 1)",
-                    "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
+                {"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
+                    "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                    "SetValue(PixelFormat, RGB8Packed)",
                     "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
-                {"Shutdown()"})}),
+                kLeaveCalls)}),
     CaseName());
 
 } // namespace

@@ -30,7 +30,6 @@ enum class Reveal {
 enum class Outcome {
     Any, // not looked at
     Untouched, // the frame never reached the host: the last cook uploaded nothing
-    Clipped, // the host shows the frame cut at 1280 x 1024
 };
 
 // What brings frames back once the fault has cleared.
@@ -160,13 +159,6 @@ TEST_P(FaultMatrixTest, StrikeAndRecovery)
     case Outcome::Untouched:
         EXPECT_FALSE(cooked_.uploaded);
         break;
-    case Outcome::Clipped: {
-        const std::optional<uint32_t> number = shownFrameNumber(shown());
-        ASSERT_TRUE(number);
-        EXPECT_EQ(
-            showsFrame(*number, PixelFormat::Rgb8Packed, stepFault.width, stepFault.height), "");
-        break;
-    }
     }
 
     fault.clear(*this);
@@ -227,6 +219,7 @@ const Fault kStartFails{"AcquisitionStartFails",
 const Fault kIncomplete{"IncompleteFrames",
     [](FaultMatrixTest& t) { t.stepFault.status = VmbFrameStatusIncomplete; },
     [](FaultMatrixTest& t) { t.stepFault = FrameFault(); }, Reveal::Frame};
+// Frames that report more pixels than their image holds are given back.
 const Fault kOversized{"OversizedFrames",
     [](FaultMatrixTest& t) {
         t.stepFault.width = 1400;
@@ -259,7 +252,11 @@ const Fault kOfflineLonger{"OfflineLongerThanTheWait",
 const Fault kOfflineShorter{"OfflineShorterThanTheWait",
     [](FaultMatrixTest& t) { t.configure([](CameraSpec& s) { s.offlineAfterReset = 2000ms; }); },
     none, Reveal::Reset};
-const Fault kVanishes{"CameraVanishes", [](FaultMatrixTest&) { simulator().unplug(0); },
+const Fault kVanishes{"CameraVanishes",
+    [](FaultMatrixTest&) {
+        simulator().unplug(0);
+        simulator().waitForListNotifications();
+    },
     [](FaultMatrixTest&) { simulator().plug(0); }, Reveal::Frame};
 
 // ---- The rows --------------------------------------------------------------
@@ -343,9 +340,9 @@ std::vector<Row> allRows()
         row(kRgbRefused, Moment::DuringReset, join({kResetUntilRestart, kMono}), true, Outcome::Any,
             Recovery::ByActive),
         atDestruction(kRgbRefused),
-        // The operator cannot tell a vanished camera from a quiet one: frames
-        // stop until capture is restarted.
-        row(kVanishes, Moment::WhileRunning, {}, true, Outcome::Untouched, Recovery::ByActive),
+        // The camera API reports the camera gone: the next cook lets it go,
+        // and the cooks find it again once it is back.
+        row(kVanishes, Moment::WhileRunning, kStopped, false, Outcome::Untouched, Recovery::ByCooks),
         // Gone during the wait: the restart and the next cook find no camera.
         row(kVanishes, Moment::DuringReset, join({kResetUntilRestart, kNotFound, kNotFound}), false,
             Outcome::Any, Recovery::ByCooks),
@@ -358,7 +355,7 @@ std::vector<Row> allRows()
     }
     for (const auto& [fault, outcome] :
         {std::pair<const Fault*, Outcome>{&kIncomplete, Outcome::Untouched},
-            {&kOversized, Outcome::Clipped}}) {
+            {&kOversized, Outcome::Untouched}}) {
         const std::vector<Row> more = frameFaultRows(*fault, outcome);
         rows.insert(rows.end(), more.begin(), more.end());
     }

@@ -53,6 +53,9 @@ sim::CameraSpec steppedCamera(bool colour)
     sim::CameraSpec spec;
     spec.colour = colour ? sim::ColourName::Rgb8Packed : sim::ColourName::None;
     spec.frameRate = 0.0;
+    // A reset keeps the device away until the reset's wait moves the
+    // runtime's clock on: its reset command is answered meanwhile.
+    spec.offlineAfterReset = std::chrono::milliseconds(100);
     return spec;
 }
 
