@@ -48,6 +48,23 @@ void CaptureControl::LeaveApi()
     apiStarted = false;
 }
 
+bool CaptureControl::CameraGone()
+{
+    if (!SP_ACCESS(cameraList)->TakeGone() || SP_ISNULL(camera)) {
+        return false;
+    }
+    CameraPtrVector cameras;
+    if (system.GetCameras(cameras) != VmbErrorSuccess) {
+        return true; // cannot tell: let it go, and look for it again
+    }
+    for (const CameraPtr& listed : cameras) {
+        if (SP_ACCESS(listed) == SP_ACCESS(camera)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CaptureControl::StartCapture()
 {
     if (capturing) {

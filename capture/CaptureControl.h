@@ -73,9 +73,12 @@ protected:
     // Undoes JoinApi (the last user shuts the API down). Capture is stopped.
     void LeaveApi();
 
-    // Whether the camera this instance holds was reported gone since the
-    // last call. Host thread.
-    bool CameraGone() { return cameraList->TakeGone(); }
+    // Whether the camera this instance holds has gone: reported gone since
+    // the last call and no longer listed. A report can come late, after the
+    // camera left and came back as a new object that this instance now
+    // holds; that camera is still listed and stays. One relaxed load while
+    // nothing was reported. The caller holds captureLock.
+    bool CameraGone();
 
     // Takes the camera the settings name (by default the first listed camera
     // that no other instance of the process holds), opens it, sets its pixel
