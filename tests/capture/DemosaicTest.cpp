@@ -304,8 +304,10 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
     });
 
 // Every width across the block sizes and their remainders, a few heights,
-// every 4-byte alignment of the host buffer within 32 bytes, with random bytes
-// and with bytes only 0 or 255 (the rounding's extremes).
+// every 4-byte alignment of the host buffer within 32 bytes and an odd one,
+// with random bytes and with bytes only 0 or 255 (the rounding's extremes).
+const std::size_t kHostOffsets[] = {0, 3, 4, 8, 12, 16, 20, 24, 28};
+
 class DemosaicWidthSweepTest : public testing::TestWithParam<std::tuple<Layout, Content>> { };
 
 TEST_P(DemosaicWidthSweepTest, EveryFormMatchesTheReferenceAtEveryWidthAndAlignment)
@@ -314,7 +316,7 @@ TEST_P(DemosaicWidthSweepTest, EveryFormMatchesTheReferenceAtEveryWidthAndAlignm
     for (long height : {1L, 2L, 3L, 6L}) {
         for (long width = 1; width <= 3 * 32 + 16 + 4; ++width) {
             const Camera camera = MakeCamera(layout, width, height, content);
-            for (std::size_t offset = 0; offset < 32; offset += 4) {
+            for (std::size_t offset : kHostOffsets) {
                 ExpectEveryFormMatchesReference(camera, width, height, offset);
                 if (HasFailure()) {
                     return;
