@@ -381,7 +381,7 @@ inline void InnerBlockAvx2(
     StoreAvx2(kBlueRow ? other : own, green, kBlueRow ? own : other, rgba);
 }
 
-// Inner blocks from x while they read nothing past column end.
+// Inner blocks from x (at least 2) while they read nothing past column end.
 template <bool kBlueRow, bool kSitesEven>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 uint32_t InnerBlocksAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t* rgbaRow)
