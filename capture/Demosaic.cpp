@@ -1,6 +1,7 @@
 #include "Demosaic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 // The vectorised forms: x86 with GCC or Clang (functions compiled for their
@@ -170,11 +171,14 @@ void DemosaicPlain(const CameraImage& image, const HostImage& destination)
 
 #ifdef KESTRIK_DEMOSAIC_SIMD
 
-// Both vectorised forms compute, for every pixel of a block, the means a red
-// or blue site wants and those a green site wants, and keep by a mask the
-// ones its own site wants. The mean of four is exact: the mean of the two
-// pair means (each rounded up, as the averaging instruction does), less one
-// exactly when a pair sum was odd and the two pair means differ in parity.
+// The vectorised forms work on blocks of a row's interior. An edge block
+// computes, for every pixel, both the means a red or blue site wants and
+// those a green site wants, and keeps by a mask the ones its own site wants;
+// it reads only the columns next to its pixels. The mean of four is exact:
+// the mean of the two pair means (each rounded up, as the averaging
+// instruction does), less one exactly when a pair sum was odd and the two
+// pair means differ in parity. Blocks may overlap: a pixel written twice gets
+// the same bytes both times.
 
 // The mean of four from the pair means p and q of (a, b) and (c, d) and the
 // pairs' parities a ^ b and c ^ d.
@@ -196,53 +200,72 @@ KESTRIK_DEMOSAIC_TARGET("sse2") inline __m128i Select(__m128i mask, __m128i a, _
     return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
 }
 
-// Sixteen pixels a step.
+// The mask of a row's red or blue sites in a block starting at x.
+KESTRIK_DEMOSAIC_TARGET("sse2") inline __m128i SitesSse2(const RowView& view, uint32_t x)
+{
+    return _mm_set1_epi16(static_cast<short>((x & 1) == view.siteParity ? 0x00FF : 0xFF00));
+}
+
+// Sixteen pixels from x, reading columns x - 1 to x + 16.
+KESTRIK_DEMOSAIC_TARGET("sse2")
+void EdgeBlockSse2(const RowView& view, uint32_t x, uint8_t* rgbaRow)
+{
+    const __m128i sites = SitesSse2(view, x);
+    const uint8_t* row = view.row + x;
+    const uint8_t* above = view.above + x;
+    const uint8_t* below = view.below + x;
+    const __m128i left = Load16(row - 1);
+    const __m128i centre = Load16(row);
+    const __m128i right = Load16(row + 1);
+    const __m128i up = Load16(above);
+    const __m128i down = Load16(below);
+    const __m128i upLeft = Load16(above - 1);
+    const __m128i upRight = Load16(above + 1);
+    const __m128i downLeft = Load16(below - 1);
+    const __m128i downRight = Load16(below + 1);
+
+    const __m128i sides = _mm_avg_epu8(left, right);
+    const __m128i vertical = _mm_avg_epu8(up, down);
+    const __m128i cross
+        = Mean4Sse2(sides, vertical, _mm_xor_si128(left, right), _mm_xor_si128(up, down));
+    const __m128i diagonal
+        = Mean4Sse2(_mm_avg_epu8(upLeft, upRight), _mm_avg_epu8(downLeft, downRight),
+            _mm_xor_si128(upLeft, upRight), _mm_xor_si128(downLeft, downRight));
+
+    const __m128i own = Select(sites, sides, centre);
+    const __m128i green = Select(sites, centre, cross);
+    const __m128i other = Select(sites, vertical, diagonal);
+    const __m128i red = view.blueRow ? other : own;
+    const __m128i blue = view.blueRow ? own : other;
+
+    const __m128i alpha = _mm_set1_epi8(-1);
+    const __m128i rgLow = _mm_unpacklo_epi8(red, green);
+    const __m128i rgHigh = _mm_unpackhi_epi8(red, green);
+    const __m128i baLow = _mm_unpacklo_epi8(blue, alpha);
+    const __m128i baHigh = _mm_unpackhi_epi8(blue, alpha);
+    __m128i* out = reinterpret_cast<__m128i*>(rgbaRow + 4 * std::size_t{x});
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(rgLow, baLow));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(rgLow, baLow));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(rgHigh, baHigh));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(rgHigh, baHigh));
+}
+
+// Sixteen pixels a step, the last step ending at end; fewer than sixteen go
+// the plain way.
 KESTRIK_DEMOSAIC_TARGET("sse2")
 uint32_t InteriorSse2(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow)
 {
-    const bool firstIsSite = (begin & 1) == view.siteParity;
-    const __m128i sites = _mm_set1_epi16(static_cast<short>(firstIsSite ? 0x00FF : 0xFF00));
-    const __m128i alpha = _mm_set1_epi8(-1);
+    if (end - begin < 16) {
+        return begin;
+    }
     uint32_t x = begin;
     for (; x + 16 <= end; x += 16) {
-        const uint8_t* row = view.row + x;
-        const uint8_t* above = view.above + x;
-        const uint8_t* below = view.below + x;
-        const __m128i left = Load16(row - 1);
-        const __m128i centre = Load16(row);
-        const __m128i right = Load16(row + 1);
-        const __m128i up = Load16(above);
-        const __m128i down = Load16(below);
-        const __m128i upLeft = Load16(above - 1);
-        const __m128i upRight = Load16(above + 1);
-        const __m128i downLeft = Load16(below - 1);
-        const __m128i downRight = Load16(below + 1);
-
-        const __m128i sides = _mm_avg_epu8(left, right);
-        const __m128i vertical = _mm_avg_epu8(up, down);
-        const __m128i cross
-            = Mean4Sse2(sides, vertical, _mm_xor_si128(left, right), _mm_xor_si128(up, down));
-        const __m128i diagonal
-            = Mean4Sse2(_mm_avg_epu8(upLeft, upRight), _mm_avg_epu8(downLeft, downRight),
-                _mm_xor_si128(upLeft, upRight), _mm_xor_si128(downLeft, downRight));
-
-        const __m128i own = Select(sites, sides, centre);
-        const __m128i green = Select(sites, centre, cross);
-        const __m128i other = Select(sites, vertical, diagonal);
-        const __m128i red = view.blueRow ? other : own;
-        const __m128i blue = view.blueRow ? own : other;
-
-        const __m128i rgLow = _mm_unpacklo_epi8(red, green);
-        const __m128i rgHigh = _mm_unpackhi_epi8(red, green);
-        const __m128i baLow = _mm_unpacklo_epi8(blue, alpha);
-        const __m128i baHigh = _mm_unpackhi_epi8(blue, alpha);
-        __m128i* out = reinterpret_cast<__m128i*>(rgbaRow + 4 * std::size_t{x});
-        _mm_storeu_si128(out, _mm_unpacklo_epi16(rgLow, baLow));
-        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(rgLow, baLow));
-        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(rgHigh, baHigh));
-        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(rgHigh, baHigh));
+        EdgeBlockSse2(view, x, rgbaRow);
     }
-    return x;
+    if (x < end) {
+        EdgeBlockSse2(view, end - 16, rgbaRow);
+    }
+    return end;
 }
 
 KESTRIK_DEMOSAIC_TARGET("avx2")
@@ -257,58 +280,147 @@ KESTRIK_DEMOSAIC_TARGET("avx2") inline __m256i Load32(const uint8_t* p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// Thirty-two pixels a step; what is left goes to the sixteen-pixel form. The
-// 256-bit byte interleaves work within 128-bit lanes, so the channels are
-// first reordered by groups of four pixels (0, 2, 4, 6 | 1, 3, 5, 7), after
-// which the two interleaves leave pixels 0-7, 8-15, 16-23, 24-31 in order.
+// Stores 32 pixels from their channels. The 256-bit interleaves work within
+// 128-bit lanes, so they leave pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27
+// and 12-15 | 28-31; four lane exchanges put them in order (cheaper here than
+// reordering the three channels beforehand).
+KESTRIK_DEMOSAIC_TARGET("avx2")
+inline void StoreAvx2(__m256i red, __m256i green, __m256i blue, uint8_t* rgba)
+{
+    const __m256i alpha = _mm256_set1_epi8(-1);
+    const __m256i rgLow = _mm256_unpacklo_epi8(red, green);
+    const __m256i rgHigh = _mm256_unpackhi_epi8(red, green);
+    const __m256i baLow = _mm256_unpacklo_epi8(blue, alpha);
+    const __m256i baHigh = _mm256_unpackhi_epi8(blue, alpha);
+    const __m256i p0 = _mm256_unpacklo_epi16(rgLow, baLow);
+    const __m256i p1 = _mm256_unpackhi_epi16(rgLow, baLow);
+    const __m256i p2 = _mm256_unpacklo_epi16(rgHigh, baHigh);
+    const __m256i p3 = _mm256_unpackhi_epi16(rgHigh, baHigh);
+    __m256i* out = reinterpret_cast<__m256i*>(rgba);
+    _mm256_storeu_si256(out, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+}
+
+// Thirty-two pixels from x, reading columns x - 1 to x + 32.
+KESTRIK_DEMOSAIC_TARGET("avx2")
+void EdgeBlockAvx2(const RowView& view, uint32_t x, uint8_t* rgbaRow)
+{
+    const __m256i sites
+        = _mm256_set1_epi16(static_cast<short>((x & 1) == view.siteParity ? 0x00FF : 0xFF00));
+    const uint8_t* row = view.row + x;
+    const uint8_t* above = view.above + x;
+    const uint8_t* below = view.below + x;
+    const __m256i left = Load32(row - 1);
+    const __m256i centre = Load32(row);
+    const __m256i right = Load32(row + 1);
+    const __m256i up = Load32(above);
+    const __m256i down = Load32(below);
+    const __m256i upLeft = Load32(above - 1);
+    const __m256i upRight = Load32(above + 1);
+    const __m256i downLeft = Load32(below - 1);
+    const __m256i downRight = Load32(below + 1);
+
+    const __m256i sides = _mm256_avg_epu8(left, right);
+    const __m256i vertical = _mm256_avg_epu8(up, down);
+    const __m256i cross
+        = Mean4Avx2(sides, vertical, _mm256_xor_si256(left, right), _mm256_xor_si256(up, down));
+    const __m256i diagonal
+        = Mean4Avx2(_mm256_avg_epu8(upLeft, upRight), _mm256_avg_epu8(downLeft, downRight),
+            _mm256_xor_si256(upLeft, upRight), _mm256_xor_si256(downLeft, downRight));
+
+    const __m256i own = _mm256_blendv_epi8(sides, centre, sites);
+    const __m256i green = _mm256_blendv_epi8(centre, cross, sites);
+    const __m256i other = _mm256_blendv_epi8(vertical, diagonal, sites);
+    StoreAvx2(view.blueRow ? other : own, green, view.blueRow ? own : other,
+        rgbaRow + 4 * std::size_t{x});
+}
+
+// Thirty-two pixels from the pointers' column, with about two thirds of the
+// edge block's work: one exact mean of four gives, in the lanes of the red or
+// blue sites, their cross mean and, in the green lane beside each site, that
+// site's diagonal mean (its inputs are loaded one column shifted), which a
+// 16-bit shift then moves onto the site. kSitesEven: the sites are at even
+// offsets and each one's diagonal is computed in the lane after it, reading
+// columns -2 to 32; else they are at odd offsets, the diagonal in the lane
+// before, reading columns -1 to 33.
+template <bool kBlueRow, bool kSitesEven>
+KESTRIK_DEMOSAIC_TARGET("avx2")
+inline void InnerBlockAvx2(
+    const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* rgba)
+{
+    const __m256i sites = _mm256_set1_epi16(static_cast<short>(kSitesEven ? 0x00FF : 0xFF00));
+    const __m256i left = Load32(row - 1);
+    const __m256i centre = Load32(row);
+    const __m256i right = Load32(row + 1);
+    const __m256i up = Load32(above);
+    const __m256i down = Load32(below);
+    __m256i a;
+    __m256i b;
+    __m256i c;
+    __m256i d;
+    if (kSitesEven) {
+        a = _mm256_blendv_epi8(Load32(above - 2), left, sites);
+        b = _mm256_blendv_epi8(up, right, sites);
+        c = _mm256_blendv_epi8(Load32(below - 2), up, sites);
+        d = down;
+    } else {
+        a = _mm256_blendv_epi8(up, left, sites);
+        b = _mm256_blendv_epi8(Load32(above + 2), right, sites);
+        c = down;
+        d = _mm256_blendv_epi8(Load32(below + 2), up, sites);
+    }
+    const __m256i both = Mean4Avx2(_mm256_avg_epu8(a, b), _mm256_avg_epu8(c, d),
+        _mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
+    const __m256i diagonal = kSitesEven ? _mm256_srli_epi16(both, 8) : _mm256_slli_epi16(both, 8);
+
+    const __m256i own = _mm256_blendv_epi8(_mm256_avg_epu8(left, right), centre, sites);
+    const __m256i green = _mm256_blendv_epi8(centre, both, sites);
+    const __m256i other = _mm256_blendv_epi8(_mm256_avg_epu8(up, down), diagonal, sites);
+    StoreAvx2(kBlueRow ? other : own, green, kBlueRow ? own : other, rgba);
+}
+
+// Inner blocks from x (at least 2) while they read nothing past column end.
+template <bool kBlueRow, bool kSitesEven>
+KESTRIK_DEMOSAIC_TARGET("avx2")
+uint32_t InnerBlocksAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t* rgbaRow)
+{
+    const uint8_t* const row = view.row;
+    const uint8_t* const above = view.above;
+    const uint8_t* const below = view.below;
+    for (; x + 33 <= end; x += 32) {
+        InnerBlockAvx2<kBlueRow, kSitesEven>(
+            row + x, above + x, below + x, rgbaRow + 4 * std::size_t{x});
+    }
+    return x;
+}
+
+// An edge block at each end and inner blocks between them, those starting
+// where the output is 32-byte aligned; fewer than 32 pixels go to the
+// sixteen-pixel form.
 KESTRIK_DEMOSAIC_TARGET("avx2")
 uint32_t InteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow)
 {
-    const bool firstIsSite = (begin & 1) == view.siteParity;
-    const __m256i sites = _mm256_set1_epi16(static_cast<short>(firstIsSite ? 0x00FF : 0xFF00));
-    const __m256i alpha = _mm256_set1_epi8(-1);
-    const __m256i groups = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    uint32_t x = begin;
-    for (; x + 32 <= end; x += 32) {
-        const uint8_t* row = view.row + x;
-        const uint8_t* above = view.above + x;
-        const uint8_t* below = view.below + x;
-        const __m256i left = Load32(row - 1);
-        const __m256i centre = Load32(row);
-        const __m256i right = Load32(row + 1);
-        const __m256i up = Load32(above);
-        const __m256i down = Load32(below);
-        const __m256i upLeft = Load32(above - 1);
-        const __m256i upRight = Load32(above + 1);
-        const __m256i downLeft = Load32(below - 1);
-        const __m256i downRight = Load32(below + 1);
-
-        const __m256i sides = _mm256_avg_epu8(left, right);
-        const __m256i vertical = _mm256_avg_epu8(up, down);
-        const __m256i cross
-            = Mean4Avx2(sides, vertical, _mm256_xor_si256(left, right), _mm256_xor_si256(up, down));
-        const __m256i diagonal
-            = Mean4Avx2(_mm256_avg_epu8(upLeft, upRight), _mm256_avg_epu8(downLeft, downRight),
-                _mm256_xor_si256(upLeft, upRight), _mm256_xor_si256(downLeft, downRight));
-
-        const __m256i own = _mm256_blendv_epi8(sides, centre, sites);
-        const __m256i green = _mm256_blendv_epi8(centre, cross, sites);
-        const __m256i other = _mm256_blendv_epi8(vertical, diagonal, sites);
-        const __m256i red = _mm256_permutevar8x32_epi32(view.blueRow ? other : own, groups);
-        const __m256i blue = _mm256_permutevar8x32_epi32(view.blueRow ? own : other, groups);
-        const __m256i greenInGroups = _mm256_permutevar8x32_epi32(green, groups);
-
-        const __m256i rgLow = _mm256_unpacklo_epi8(red, greenInGroups);
-        const __m256i rgHigh = _mm256_unpackhi_epi8(red, greenInGroups);
-        const __m256i baLow = _mm256_unpacklo_epi8(blue, alpha);
-        const __m256i baHigh = _mm256_unpackhi_epi8(blue, alpha);
-        __m256i* out = reinterpret_cast<__m256i*>(rgbaRow + 4 * std::size_t{x});
-        _mm256_storeu_si256(out, _mm256_unpacklo_epi16(rgLow, baLow));
-        _mm256_storeu_si256(out + 1, _mm256_unpackhi_epi16(rgLow, baLow));
-        _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(rgHigh, baHigh));
-        _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(rgHigh, baHigh));
+    if (end - begin < 32) {
+        return InteriorSse2(view, begin, end, rgbaRow);
     }
-    return InteriorSse2(view, x, end, rgbaRow);
+    EdgeBlockAvx2(view, begin, rgbaRow);
+    uint32_t x = begin + 1;
+    const auto address = reinterpret_cast<std::uintptr_t>(rgbaRow + 4 * std::size_t{x});
+    if (address % 4 == 0) {
+        x += static_cast<uint32_t>((32 - address % 32) % 32 / 4);
+    }
+    const bool sitesEven = (x & 1) == view.siteParity;
+    if (view.blueRow) {
+        x = sitesEven ? InnerBlocksAvx2<true, true>(view, x, end, rgbaRow)
+                      : InnerBlocksAvx2<true, false>(view, x, end, rgbaRow);
+    } else {
+        x = sitesEven ? InnerBlocksAvx2<false, true>(view, x, end, rgbaRow)
+                      : InnerBlocksAvx2<false, false>(view, x, end, rgbaRow);
+    }
+    EdgeBlockAvx2(view, end - 32, rgbaRow);
+    return end;
 }
 
 void DemosaicSse2(const CameraImage& image, const HostImage& destination)

@@ -152,28 +152,32 @@ std::vector<uint8_t> ExpectedHost(const Camera& camera, long hostWidth, long hos
 constexpr std::size_t kGuardBytes = 64;
 constexpr uint8_t kGuard = 0xA5;
 
-// A host buffer with guard bytes on both sides, as the host hands it over.
+// A host buffer with guard bytes on both sides, as the host hands it over,
+// starting offset bytes into its storage (the vectorised forms pick their
+// blocks by the buffer's alignment).
 struct GuardedHost {
-    GuardedHost(long w, long h, int32_t pixelType = kPixelTypeRGBA8)
+    GuardedHost(long w, long h, int32_t pixelType = kPixelTypeRGBA8, std::size_t offset = 0)
         : width(w)
         , height(h)
         , type(pixelType)
-        , storage(kGuardBytes * 2 + std::size_t(w * h) * HostBytesPerPixel(pixelType), kGuard)
+        , begin(kGuardBytes + offset)
+        , size(std::size_t(w * h) * HostBytesPerPixel(pixelType))
+        , storage(begin + size + kGuardBytes, kGuard)
     { }
 
     HostImage image()
     {
-        return {storage.data() + kGuardBytes, static_cast<uint32_t>(width),
-            static_cast<uint32_t>(height), type};
+        return {storage.data() + begin, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+            type};
     }
     std::vector<uint8_t> bytes() const
     {
-        return {storage.begin() + kGuardBytes, storage.end() - kGuardBytes};
+        return {storage.begin() + long(begin), storage.begin() + long(begin + size)};
     }
     bool guardsIntact() const
     {
-        for (std::size_t i = 0; i < kGuardBytes; ++i) {
-            if (storage[i] != kGuard || storage[storage.size() - 1 - i] != kGuard) {
+        for (std::size_t i = 0; i < storage.size(); ++i) {
+            if ((i < begin || i >= begin + size) && storage[i] != kGuard) {
                 return false;
             }
         }
@@ -183,6 +187,8 @@ struct GuardedHost {
     long width;
     long height;
     int32_t type;
+    std::size_t begin;
+    std::size_t size;
     std::vector<uint8_t> storage;
 };
 
@@ -214,17 +220,19 @@ std::vector<DemosaicPath> EveryForm()
 
 // Runs every form on camera into a guarded host buffer of the given size and
 // checks the whole buffer against the reference and the guards.
-void ExpectEveryFormMatchesReference(const Camera& camera, long hostWidth, long hostHeight)
+void ExpectEveryFormMatchesReference(
+    const Camera& camera, long hostWidth, long hostHeight, std::size_t hostOffset = 0)
 {
     const std::vector<uint8_t> expected = ExpectedHost(camera, hostWidth, hostHeight);
     for (const DemosaicPath& form : EveryForm()) {
-        GuardedHost host(hostWidth, hostHeight);
+        GuardedHost host(hostWidth, hostHeight, kPixelTypeRGBA8, hostOffset);
         form.demosaic(camera.image(), host.image());
         EXPECT_TRUE(host.guardsIntact()) << form.name;
         const std::vector<uint8_t> actual = host.bytes();
         EXPECT_TRUE(actual == expected)
             << form.name << ", " << NameOf(camera.layout) << " camera " << camera.width << "x"
-            << camera.height << ", host " << hostWidth << "x" << hostHeight
+            << camera.height << ", host " << hostWidth << "x" << hostHeight << " at offset "
+            << hostOffset
             << ", first difference: " << FirstDifference(actual, expected, hostWidth, hostHeight);
     }
 }
@@ -296,18 +304,23 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
     });
 
 // Every width across the block sizes and their remainders, a few heights,
+// every 4-byte alignment of the host buffer within 32 bytes and an odd one,
 // with random bytes and with bytes only 0 or 255 (the rounding's extremes).
+const std::size_t kHostOffsets[] = {0, 3, 4, 8, 12, 16, 20, 24, 28};
+
 class DemosaicWidthSweepTest : public testing::TestWithParam<std::tuple<Layout, Content>> { };
 
-TEST_P(DemosaicWidthSweepTest, EveryFormMatchesTheReferenceAtEveryWidth)
+TEST_P(DemosaicWidthSweepTest, EveryFormMatchesTheReferenceAtEveryWidthAndAlignment)
 {
     const auto [layout, content] = GetParam();
     for (long height : {1L, 2L, 3L, 6L}) {
-        for (long width = 1; width <= 2 * 32 + 16 + 4; ++width) {
-            ExpectEveryFormMatchesReference(
-                MakeCamera(layout, width, height, content), width, height);
-            if (HasFailure()) {
-                return;
+        for (long width = 1; width <= 3 * 32 + 16 + 4; ++width) {
+            const Camera camera = MakeCamera(layout, width, height, content);
+            for (std::size_t offset : kHostOffsets) {
+                ExpectEveryFormMatchesReference(camera, width, height, offset);
+                if (HasFailure()) {
+                    return;
+                }
             }
         }
     }
