@@ -115,9 +115,9 @@ struct SecondOpenCase {
     sim::SecondOpen answer;
 };
 
-class SecondOpenTest : public InstancesTest, public ::testing::WithParamInterface<SecondOpenCase> { };
+class SharedOpenTest : public InstancesTest, public ::testing::WithParamInterface<SecondOpenCase> { };
 
-TEST_P(SecondOpenTest, OneCameraTwoInstancesNeverEndEachOthersCapture)
+TEST_P(SharedOpenTest, OneCameraTwoInstancesNeverEndEachOthersCapture)
 {
     simulator().setSecondOpen(GetParam().answer);
     simulator().addCamera(steppedCamera());
@@ -135,7 +135,7 @@ TEST_P(SecondOpenTest, OneCameraTwoInstancesNeverEndEachOthersCapture)
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SecondOpenTest,
+INSTANTIATE_TEST_SUITE_P(Answers, SharedOpenTest,
     ::testing::Values(SecondOpenCase{"Succeeds", sim::SecondOpen::Succeeds},
         SecondOpenCase{"Fails", sim::SecondOpen::Fails}),
     CaseName());
