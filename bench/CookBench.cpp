@@ -39,7 +39,12 @@ struct CookRig {
         kestrik::host::OperatorFunctions functions;
         functions.create = []() -> TOP_CPlusPlusBase* { return new Kestrik_TOP(nullptr); };
         functions.destroy = [](TOP_CPlusPlusBase* instance) { delete instance; };
-        node = std::make_unique<kestrik::host::HostEmulator>(std::move(functions));
+        // No frame is ever copied here, so the host's picture is kept small:
+        // its blocks and uploads cost next to nothing between the timed
+        // executes.
+        kestrik::host::HostOptions options;
+        options.outputSize = kestrik::host::OutputSize{16, 16};
+        node = std::make_unique<kestrik::host::HostEmulator>(std::move(functions), options);
         node->create();
     }
     ~CookRig()

@@ -289,10 +289,9 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     printDescription(report, path, d);
     if (!node.create()) {
         std::cerr << "kestrik-run: " << node.error() << "\n";
-        return node.instance() == nullptr
-                && (d.apiVersion != TOPCPlusPlusAPIVersion || !host::cpuExecuteMode(d.executeMode))
-            ? kExitRefused
-            : kExitNoInstance;
+        const bool refused
+            = d.apiVersion != TOPCPlusPlusAPIVersion || !host::cpuExecuteMode(d.executeMode);
+        return refused ? kExitRefused : kExitNoInstance;
     }
     printOperator(report, node);
     if (!options.out.empty()) {
