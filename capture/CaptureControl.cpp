@@ -167,17 +167,19 @@ void CaptureControl::SetExposure()
     SetInfo(std::move(shown));
 }
 
-void CaptureControl::Follow(const CaptureSettings& wanted)
+bool CaptureControl::Follow(const CaptureSettings& wanted)
 {
     const CaptureSettings previous = settings;
     settings = wanted;
     if (!capturing) {
-        return; // the next start takes them
+        return false; // the next start takes them
     }
     if (wanted.NeedsRestart(previous)) {
         capturing = false;
         Teardown();
-    } else if (wanted.ExposureDiffers(previous)) {
+        return true;
+    }
+    if (wanted.ExposureDiffers(previous)) {
         // A write the camera refuses is tried again at the next start only.
         SetExposure();
         if (wanted.exposureMode == ExposureMode::Camera) {
@@ -187,6 +189,7 @@ void CaptureControl::Follow(const CaptureSettings& wanted)
             SetInfo(std::move(shown));
         }
     }
+    return false;
 }
 
 const char* CaptureControl::SetPixelFormat()

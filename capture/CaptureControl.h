@@ -105,8 +105,8 @@ protected:
     // Follows changed settings: a new camera or pixel format stops a running
     // capture, to start again on a following cook; a new exposure or gain is
     // written to the running capture's camera at once. The caller holds
-    // captureLock.
-    void Follow(const CaptureSettings& wanted);
+    // captureLock. True when it stopped capture.
+    bool Follow(const CaptureSettings& wanted);
 
     // What the info queries show; any thread.
     CaptureInfo Info() const;

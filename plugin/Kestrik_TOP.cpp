@@ -128,7 +128,9 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
             return;
         }
         const int32_t active = inputs->getParInt(kParActive, 0);
-        ReadSettings(inputs);
+        if (ReadSettings(inputs)) {
+            return; // another camera or format: started on a following cook
+        }
         if (!capturing) {
             if (active != 0) {
                 StartCapture();
@@ -157,7 +159,7 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
     }
 }
 
-void Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
+bool Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
 {
     const char* name = inputs->getParString(kParCamera);
     const char* const cameraName = name != nullptr ? name : "";
@@ -170,7 +172,7 @@ void Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
     if (settings.camera == cameraName && settings.format == format
         && settings.exposureMode == exposureMode && settings.exposureTime == exposureTime
         && settings.gain == gain) {
-        return;
+        return false;
     }
     kestrik::CaptureSettings wanted;
     wanted.camera = cameraName;
@@ -178,7 +180,7 @@ void Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
     wanted.exposureMode = exposureMode;
     wanted.exposureTime = exposureTime;
     wanted.gain = gain;
-    Follow(wanted);
+    return Follow(wanted);
 }
 
 int32_t Kestrik_TOP::getNumInfoCHOPChans(void* /*reserved1*/) { return kInfoChannels; }

@@ -60,7 +60,8 @@ public:
 private:
     // Reads the camera settings the parameters ask for and follows them when
     // they changed. Allocates only when they changed. Under captureLock.
-    void ReadSettings(const OP_Inputs* inputs);
+    // True when following them stopped capture.
+    bool ReadSettings(const OP_Inputs* inputs);
 };
 
 #endif // KESTRIK_PLUGIN_KESTRIK_TOP_H
