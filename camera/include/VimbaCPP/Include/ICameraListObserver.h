@@ -18,12 +18,13 @@ public:
     // Called on the API's discovery thread, under the observer list's read
     // lock, for each discovery event. pCam is the camera object the event
     // names (for a returning device, a new object).
-    IMEXPORT virtual void CameraListChanged(CameraPtr pCam, UpdateTriggerType reason) = 0;
+    virtual void CameraListChanged(CameraPtr pCam, UpdateTriggerType reason) = 0;
 
-    IMEXPORT virtual ~ICameraListObserver() { }
+    // Defined here, so not imported from the library.
+    virtual ~ICameraListObserver() { }
 
 protected:
-    IMEXPORT ICameraListObserver() { }
+    ICameraListObserver() { }
 };
 
 } // namespace VmbAPI
