@@ -379,7 +379,9 @@ int Runtime::framesOutside(std::size_t camera) const
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::shared_ptr<Device> device = deviceAt(s, camera);
     return overObjects(s, device.get(), [](const Camera::Impl& c) {
-        if (!c.stream.capturing) {
+        // A capture being stopped is not running: the frames its observer
+        // gives back meanwhile are refused and stay outside until revoked.
+        if (!c.stream.capturing || c.stream.stopping) {
             return 0;
         }
         int outside = 0;

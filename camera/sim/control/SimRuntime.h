@@ -231,7 +231,7 @@ public:
     int framesQueued(std::size_t camera) const; // frames in the captures' input queues
     // Frames of running captures that are neither queued nor in the runtime's
     // hands (being filled, waiting for or inside a notification): those the
-    // observers hold. 0 when no capture runs.
+    // observers hold. 0 when no capture runs or its stop has begun.
     int framesOutside(std::size_t camera) const;
     // When a frame was handed to the observer, for the last 256 frames; false
     // when the frame is not among them or was never handed over.
