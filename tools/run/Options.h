@@ -21,6 +21,14 @@ struct Options {
     std::vector<std::string> activeOff;
     std::vector<std::string> activeOn;
     std::vector<std::string> resets;
+    std::vector<std::string> unplugs; // the first camera's cable pulled
+    std::vector<std::string> plugs; // and plugged in again
+    // Operator parameters set after creation; empty or unset: the default.
+    std::string camera; // "Camera"
+    std::string format; // "Format": auto, bayer, mono
+    std::optional<double> exposure; // "Exposuretime", with "Exposuremode" Manual
+    std::optional<double> gain; // "Gain", with "Exposuremode" Manual
+    bool exposureAuto = false; // "Exposuremode" Auto
     int cameras = 1;
     bool mono = false;
     double cameraFps = 30.0;

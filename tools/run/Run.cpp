@@ -1,6 +1,7 @@
 #include "tools/run/Run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -199,6 +200,14 @@ void Runner::applyEvents(long cook, double elapsed)
             // Blocks this host thread for the whole reset.
             node_.pulse("Reset");
             break;
+        case Event::Kind::Unplug:
+            report_ << "[cook " << cook << "] camera 0 unplugged\n" << std::flush;
+            sim::Runtime::instance().unplug(0);
+            break;
+        case Event::Kind::Plug:
+            report_ << "[cook " << cook << "] camera 0 plugged in\n" << std::flush;
+            sim::Runtime::instance().plug(0);
+            break;
         }
     }
 }
@@ -260,12 +269,38 @@ void Runner::progress(long cook, bool last)
     progressShown_ = !last;
 }
 
+// The operator parameters the command line sets, as a user sets them on the
+// node after creating it.
+void setParameters(const Options& options, host::HostEmulator& node)
+{
+    if (!options.camera.empty()) {
+        node.setParameter("Camera", options.camera);
+    }
+    if (!options.format.empty()) {
+        std::string item = options.format;
+        item[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+        node.setParameter("Format", item);
+    }
+    if (options.exposure || options.gain) {
+        node.setParameter("Exposuremode", std::string("Manual"));
+    }
+    if (options.exposureAuto) {
+        node.setParameter("Exposuremode", std::string("Auto"));
+    }
+    if (options.exposure) {
+        node.setParameter("Exposuretime", *options.exposure);
+    }
+    if (options.gain) {
+        node.setParameter("Gain", *options.gain);
+    }
+}
+
 } // namespace
 
 int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summary)
 {
-    const std::optional<std::vector<Event>> events
-        = parseEvents(options.activeOff, options.activeOn, options.resets);
+    const std::optional<std::vector<Event>> events = parseEvents(EventTimes{
+        options.activeOff, options.activeOn, options.resets, options.unplugs, options.plugs});
     if (!events) {
         return kExitUsage;
     }
@@ -293,6 +328,7 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
             = d.apiVersion != TOPCPlusPlusAPIVersion || !host::cpuExecuteMode(d.executeMode);
         return refused ? kExitRefused : kExitNoInstance;
     }
+    setParameters(options, node);
     printOperator(report, node);
     if (!options.out.empty()) {
         std::filesystem::create_directories(options.out);

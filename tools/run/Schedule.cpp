@@ -30,13 +30,13 @@ bool Moment::reached(long cook, double elapsed) const
     return inSeconds ? elapsed >= value : static_cast<double>(cook) >= value;
 }
 
-std::optional<std::vector<Event>> parseEvents(const std::vector<std::string>& activeOff,
-    const std::vector<std::string>& activeOn, const std::vector<std::string>& resets)
+std::optional<std::vector<Event>> parseEvents(const EventTimes& times)
 {
     std::vector<Event> events;
     const std::pair<const std::vector<std::string>*, Event::Kind> lists[]
-        = {{&activeOff, Event::Kind::ActiveOff}, {&activeOn, Event::Kind::ActiveOn},
-            {&resets, Event::Kind::Reset}};
+        = {{&times.activeOff, Event::Kind::ActiveOff}, {&times.activeOn, Event::Kind::ActiveOn},
+            {&times.resets, Event::Kind::Reset}, {&times.unplugs, Event::Kind::Unplug},
+            {&times.plugs, Event::Kind::Plug}};
     for (const auto& [texts, kind] : lists) {
         for (const std::string& text : *texts) {
             const std::optional<Moment> at = Moment::parse(text);

@@ -1,5 +1,5 @@
-// What kestrik-run does to the operator during the run, and when: "Active"
-// off and on, "Reset" pulses.
+// What kestrik-run does during the run, and when: "Active" off and on,
+// "Reset" pulses, the first camera's cable pulled and plugged in again.
 
 #ifndef KESTRIK_TOOLS_RUN_SCHEDULE_H
 #define KESTRIK_TOOLS_RUN_SCHEDULE_H
@@ -21,16 +21,23 @@ struct Moment {
 };
 
 struct Event {
-    enum class Kind { ActiveOff, ActiveOn, Reset };
+    enum class Kind { ActiveOff, ActiveOn, Reset, Unplug, Plug };
     Kind kind;
     Moment at;
     bool done = false;
 };
 
-// The events of the three lists, or nothing (with a message on standard
-// error) when one is no moment.
-std::optional<std::vector<Event>> parseEvents(const std::vector<std::string>& activeOff,
-    const std::vector<std::string>& activeOn, const std::vector<std::string>& resets);
+struct EventTimes {
+    std::vector<std::string> activeOff;
+    std::vector<std::string> activeOn;
+    std::vector<std::string> resets;
+    std::vector<std::string> unplugs;
+    std::vector<std::string> plugs;
+};
+
+// The events of the lists, or nothing (with a message on standard error)
+// when one is no moment.
+std::optional<std::vector<Event>> parseEvents(const EventTimes& times);
 
 } // namespace kestrik::run
 
