@@ -20,10 +20,12 @@ public:
     // names (for a returning device, a new object).
     IMEXPORT virtual void CameraListChanged(CameraPtr pCam, UpdateTriggerType reason) = 0;
 
-    IMEXPORT virtual ~ICameraListObserver() { }
+    // Defined here, so not imported from the API's library (a definition
+    // marked for import does not build with MinGW).
+    virtual ~ICameraListObserver() { }
 
 protected:
-    IMEXPORT ICameraListObserver() { }
+    ICameraListObserver() { }
 };
 
 } // namespace VmbAPI
