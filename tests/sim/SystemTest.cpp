@@ -128,7 +128,7 @@ TEST_P(SecondOpenTest, EveryCallerSharesOneObjectAndOneCloseEndsTheCaptureOfAll)
     runtime().setSecondOpen(GetParam().answer);
     runtime().addCamera(smallCamera());
     CameraPtr mine = openCamera();
-    TestObserver* observer = start(mine, keepFrame);
+    start(mine, keepFrame);
 
     CameraPtrVector theirs;
     ASSERT_EQ(vimba().GetCameras(theirs), VmbErrorSuccess);
@@ -141,7 +141,8 @@ TEST_P(SecondOpenTest, EveryCallerSharesOneObjectAndOneCloseEndsTheCaptureOfAll)
     EXPECT_FALSE(runtime().isOpen(0));
     EXPECT_FALSE(runtime().isAcquiring(0));
     EXPECT_EQ(runtime().step(0), sim::StepResult::NotCaptured);
-    EXPECT_TRUE(observer->kept().empty());
+    // Our observer went with our capture.
+    EXPECT_EQ(Runtime::liveObservers(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SecondOpenTest,
@@ -210,6 +211,20 @@ TEST_F(SystemTest, VanishedCameraIsDroppedUnclosedAndComesBackAsANewObject)
     EXPECT_NE(cameras[0], camera);
     EXPECT_EQ(idOf(cameras[0]), idOf(camera));
     EXPECT_EQ(cameras[0]->Open(VmbAccessModeFull), VmbErrorSuccess);
+}
+
+TEST_F(SystemTest, ListingAgainLetsGoOfTheObjectsTheCallerStillHeld)
+{
+    runtime().addCamera(smallCamera());
+    ASSERT_EQ(vimba().Startup(), VmbErrorSuccess);
+    CameraPtrVector cameras;
+    ASSERT_EQ(vimba().GetCameras(cameras), VmbErrorSuccess);
+    runtime().unplug(0);
+    runtime().plug(0);
+    // The vector holds the only pointer to the object that left.
+    ASSERT_EQ(vimba().GetCameras(cameras), VmbErrorSuccess);
+    EXPECT_EQ(cameras.size(), 1U);
+    EXPECT_EQ(Runtime::liveCameras(), 1);
 }
 
 enum class StaleCall { Open, GetFeatureByName, StartContinuousImageAcquisition, QueueFrame };

@@ -5,7 +5,7 @@
 // The device acquires from "AcquisitionStart" until "AcquisitionStop", or
 // until it leaves (unplugged, or rebooting after "DeviceReset"); opening and
 // closing do not change it. While it acquires, its acquisition thread
-// exposes frames (free-running at the spec's frame rate, or on step
+// exposes frames (free-running at its CameraSpec's frame rate, or on step
 // requests) and hands each to the capture of the device's current Camera
 // object, if one runs and has a frame queued. The acquisition thread never
 // runs user code, so any thread but itself may wait for its end.
@@ -98,7 +98,7 @@ void collectReturns(State& s);
 // new one, put on the list. Only while the API runs.
 AVT::VmbAPI::CameraPtr cameraObjectOf(State& s, const std::shared_ptr<Device>& device);
 // The device's "DeviceReset": it stops acquiring, leaves (see leave()),
-// returns to its default pixel format and is away for the spec's time.
+// returns to its default pixel format and is away for offlineAfterReset.
 AVT::VmbAPI::CameraPtr resetDevice(
     State& s, const std::shared_ptr<Device>& device, std::unique_lock<std::mutex>& lock);
 

@@ -1,7 +1,7 @@
 // The camera API's Feature, for the features a simulated device has:
 // "PixelFormat" (enumeration), "PayloadSize" (integer, read by the start of
 // continuous acquisition), and the commands "AcquisitionStart",
-// "AcquisitionStop" and "DeviceReset" (if the spec has it).
+// "AcquisitionStop" and "DeviceReset" (unless hasDeviceReset is off).
 //
 // A call of the wrong type is answered VmbErrorWrongType before anything
 // else, as the C++ layer answers it itself; a feature detached by its
@@ -205,7 +205,7 @@ VmbErrorType Feature::IsCommandDone(bool& isDone) const
         return VmbErrorApiNotStarted;
     }
     // The reset command, asked through the handle it was run on while the
-    // device is away: the answer of the spec's behaviour (the C layer's is
+    // device is away: the answer of its resetBehaviour (the C layer's is
     // not known). Once the device is back, that handle is gone with it.
     const bool resetAsked = m_pImpl->name == "DeviceReset" && camera->commandRun;
     if (camera->stale && !(resetAsked && camera->appearance == camera->device->appearance)) {

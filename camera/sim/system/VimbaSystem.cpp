@@ -96,9 +96,12 @@ VmbErrorType VimbaSystem::Shutdown()
 VmbErrorType VimbaSystem::GetCameras(CameraPtrVector& cameras)
 {
     State& s = kestrik::sim::state();
+    // The caller's earlier pointers may be the last ones to their objects:
+    // let go of them without the lock.
+    CameraPtrVector earlier;
+    earlier.swap(cameras);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetCameras()");
-    cameras.clear();
     if (!s.started) {
         return VmbErrorApiNotStarted;
     }

@@ -18,9 +18,10 @@ public:
     // Called on the API's discovery thread, under the observer list's read
     // lock, for each discovery event. pCam is the camera object the event
     // names (for a returning device, a new object).
-    virtual void CameraListChanged(CameraPtr pCam, UpdateTriggerType reason) = 0;
+    IMEXPORT virtual void CameraListChanged(CameraPtr pCam, UpdateTriggerType reason) = 0;
 
-    // Defined here, so not imported from the library.
+    // Defined here, so not imported from the API's library (a definition
+    // marked for import does not build with MinGW).
     virtual ~ICameraListObserver() { }
 
 protected:
