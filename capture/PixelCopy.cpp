@@ -78,13 +78,25 @@ void FillBlackRgbaPlain(uint8_t* rgba, std::size_t pixels)
     }
 }
 
+// An expansion of one run of pixels that, when ahead is not 0, also brings
+// into the caches, a line per 16 pixels, the bytes from rgba + ahead on (the
+// host row written next), so that no row starts by waiting for memory: the
+// processor's own prefetching runs on past the end of a row, while the next
+// row written lies below it.
+using RowExpansion
+    = void (*)(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, std::ptrdiff_t ahead);
+
+void ExpandRowPlain(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, std::ptrdiff_t)
+{
+    ExpandRgbToRgbaReference(rgb, rgba, pixels);
+}
+
 // The RGBA kernels of one instruction set. The streaming forms leave the
 // fence to their caller.
 struct RgbaKernels {
     const char* name;
-    ExpandFunction expand;
-    ExpandFunction expandStreaming;
-    ExpandFunction expandStreamingFenced;
+    RowExpansion expand;
+    RowExpansion expandStreaming;
 };
 
 #ifdef KESTRIK_HAVE_X86_PATHS
@@ -117,11 +129,12 @@ void StoreFence() { _mm_sfence(); }
 // through the caches unaligned whatever was asked.
 template <Stores kStores>
 KESTRIK_TARGET("ssse3")
-void ExpandRgbToRgbaSsse3(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+void ExpandRgbToRgbaSsse3(
+    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, std::ptrdiff_t ahead)
 {
     if (!OnPixelGrid(rgba)) {
         if constexpr (kStores == Stores::kStreaming) {
-            ExpandRgbToRgbaSsse3<Stores::kCached>(rgb, rgba, pixels);
+            ExpandRgbToRgbaSsse3<Stores::kCached>(rgb, rgba, pixels, ahead);
             return;
         }
     }
@@ -132,6 +145,9 @@ void ExpandRgbToRgbaSsse3(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
     for (; i + 16 <= pixels; i += 16) {
         const uint8_t* in = rgb + 3 * i;
         uint8_t* out = rgba + 4 * i;
+        if (ahead != 0) {
+            _mm_prefetch(reinterpret_cast<const char*>(out + ahead), _MM_HINT_T0);
+        }
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
@@ -174,11 +190,12 @@ template <Stores kStores> KESTRIK_TARGET("avx2") inline void Put32(uint8_t* out,
 // AVX code with dirty upper halves runs at a fraction of its speed.
 template <Stores kStores>
 KESTRIK_TARGET("avx2")
-void ExpandRgbToRgbaAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+void ExpandRgbToRgbaAvx2(
+    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, std::ptrdiff_t ahead)
 {
     if (!OnPixelGrid(rgba)) {
         if constexpr (kStores == Stores::kStreaming) {
-            ExpandRgbToRgbaAvx2<Stores::kCached>(rgb, rgba, pixels);
+            ExpandRgbToRgbaAvx2<Stores::kCached>(rgb, rgba, pixels, ahead);
             return;
         }
     }
@@ -190,18 +207,28 @@ void ExpandRgbToRgbaAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
     for (; i + 18 <= pixels; i += 16) {
         const uint8_t* in = rgb + 3 * i;
         uint8_t* out = rgba + 4 * i;
+        if (ahead != 0) {
+            _mm_prefetch(reinterpret_cast<const char*>(out + ahead), _MM_HINT_T0);
+        }
         const __m256i p01 = Lanes(in, in + 12);
         const __m256i p23 = Lanes(in + 24, in + 36);
         Put32<kStores>(out, _mm256_or_si256(_mm256_shuffle_epi8(p01, spread), alpha));
         Put32<kStores>(out + 32, _mm256_or_si256(_mm256_shuffle_epi8(p23, spread), alpha));
     }
     _mm256_zeroupper();
-    ExpandRgbToRgbaSsse3<Stores::kCached>(rgb + 3 * i, rgba + 4 * i, pixels - i);
+    ExpandRgbToRgbaSsse3<Stores::kCached>(rgb + 3 * i, rgba + 4 * i, pixels - i, 0);
 }
 
-template <ExpandFunction kExpand> void Fenced(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+// The public forms: no prefetching; the streaming one fenced.
+template <RowExpansion kExpand> void Cached(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
-    kExpand(rgb, rgba, pixels);
+    kExpand(rgb, rgba, pixels, 0);
+}
+
+template <RowExpansion kExpand>
+void StreamingFenced(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
+{
+    kExpand(rgb, rgba, pixels, 0);
     StoreFence();
 }
 
@@ -222,40 +249,6 @@ template <Stores kStores> void FillBlackRgba(uint8_t* rgba, std::size_t pixels)
         Put16<kStores>(rgba + 4 * i, black);
     }
     FillBlackRgbaPlain(rgba + 4 * i, pixels - i);
-}
-
-// Bytes from a 16-byte boundary of the destination on, 64 a step; the ends
-// through the caches.
-void CopyBytesStreaming(uint8_t* out, const uint8_t* in, std::size_t bytes)
-{
-    const std::size_t offset = reinterpret_cast<std::uintptr_t>(out) % 16;
-    std::size_t i = std::min(bytes, (16 - offset) % 16);
-    std::memcpy(out, in, i);
-    for (; i + 64 <= bytes; i += 64) {
-        const auto* from = reinterpret_cast<const __m128i*>(in + i);
-        auto* to = reinterpret_cast<__m128i*>(out + i);
-        const __m128i a = _mm_loadu_si128(from);
-        const __m128i b = _mm_loadu_si128(from + 1);
-        const __m128i c = _mm_loadu_si128(from + 2);
-        const __m128i d = _mm_loadu_si128(from + 3);
-        _mm_stream_si128(to, a);
-        _mm_stream_si128(to + 1, b);
-        _mm_stream_si128(to + 2, c);
-        _mm_stream_si128(to + 3, d);
-    }
-    std::memcpy(out + i, in + i, bytes - i);
-}
-
-void FillZeroStreaming(uint8_t* out, std::size_t bytes)
-{
-    const std::size_t offset = reinterpret_cast<std::uintptr_t>(out) % 16;
-    std::size_t i = std::min(bytes, (16 - offset) % 16);
-    std::memset(out, 0, i);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= bytes; i += 16) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), zero);
-    }
-    std::memset(out + i, 0, bytes - i);
 }
 
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -301,19 +294,31 @@ bool CpuHasAvx2()
 
 std::vector<RgbaKernels> AvailableKernels()
 {
-    std::vector<RgbaKernels> kernels
-        = {{"plain", ExpandRgbToRgbaReference, ExpandRgbToRgbaReference, ExpandRgbToRgbaReference}};
+    std::vector<RgbaKernels> kernels = {{"plain", ExpandRowPlain, ExpandRowPlain}};
     if (CpuHasSsse3()) {
         kernels.push_back({"ssse3", ExpandRgbToRgbaSsse3<Stores::kCached>,
-            ExpandRgbToRgbaSsse3<Stores::kStreaming>,
-            Fenced<ExpandRgbToRgbaSsse3<Stores::kStreaming>>});
+            ExpandRgbToRgbaSsse3<Stores::kStreaming>});
     }
     if (CpuHasAvx2()) {
-        kernels.push_back(
-            {"avx2", ExpandRgbToRgbaAvx2<Stores::kCached>, ExpandRgbToRgbaAvx2<Stores::kStreaming>,
-                Fenced<ExpandRgbToRgbaAvx2<Stores::kStreaming>>});
+        kernels.push_back({"avx2", ExpandRgbToRgbaAvx2<Stores::kCached>,
+            ExpandRgbToRgbaAvx2<Stores::kStreaming>});
     }
     return kernels;
+}
+
+std::vector<ExpansionPath> PublicPaths()
+{
+    std::vector<ExpansionPath> paths
+        = {{"plain", ExpandRgbToRgbaReference, ExpandRgbToRgbaReference}};
+    if (CpuHasSsse3()) {
+        paths.push_back({"ssse3", Cached<ExpandRgbToRgbaSsse3<Stores::kCached>>,
+            StreamingFenced<ExpandRgbToRgbaSsse3<Stores::kStreaming>>});
+    }
+    if (CpuHasAvx2()) {
+        paths.push_back({"avx2", Cached<ExpandRgbToRgbaAvx2<Stores::kCached>>,
+            StreamingFenced<ExpandRgbToRgbaAvx2<Stores::kStreaming>>});
+    }
+    return paths;
 }
 
 #else // no vectorised paths: everything through the caches, nothing to fence
@@ -325,38 +330,14 @@ template <Stores> void FillBlackRgba(uint8_t* rgba, std::size_t pixels)
     FillBlackRgbaPlain(rgba, pixels);
 }
 
-void CopyBytesStreaming(uint8_t* out, const uint8_t* in, std::size_t bytes)
-{
-    std::memcpy(out, in, bytes);
-}
+std::vector<RgbaKernels> AvailableKernels() { return {{"plain", ExpandRowPlain, ExpandRowPlain}}; }
 
-void FillZeroStreaming(uint8_t* out, std::size_t bytes) { std::memset(out, 0, bytes); }
-
-std::vector<RgbaKernels> AvailableKernels()
+std::vector<ExpansionPath> PublicPaths()
 {
-    return {
-        {"plain", ExpandRgbToRgbaReference, ExpandRgbToRgbaReference, ExpandRgbToRgbaReference}};
+    return {{"plain", ExpandRgbToRgbaReference, ExpandRgbToRgbaReference}};
 }
 
 #endif
-
-template <Stores kStores> void CopyBytes(uint8_t* out, const uint8_t* in, std::size_t bytes)
-{
-    if constexpr (kStores == Stores::kStreaming) {
-        CopyBytesStreaming(out, in, bytes);
-    } else {
-        std::memcpy(out, in, bytes);
-    }
-}
-
-template <Stores kStores> void FillZero(uint8_t* out, std::size_t bytes)
-{
-    if constexpr (kStores == Stores::kStreaming) {
-        FillZeroStreaming(out, bytes);
-    } else {
-        std::memset(out, 0, bytes);
-    }
-}
 
 // Chosen once, on first use, for the processor the host runs on.
 const RgbaKernels& FastestKernels()
@@ -372,58 +353,58 @@ struct Covered {
     std::size_t height;
 };
 
-// Camera row y goes to host row hostHeight - 1 - y, camera rows top first
-// (the source read in order): measured the faster order for this expansion.
-// The rows below the picture follow as one block.
+// Camera row y goes to host row hostHeight - 1 - y. The camera rows are read
+// top first, in the order they lie in memory, so the host rows are written
+// downwards; each row fetches the next one ahead. The rows below the picture
+// follow as one block. (Measured on a Zen 3 core from warm caches, cold
+// caches and a frame just written by another core: of the orders and
+// prefetches tried, the fastest, or within a few per cent of it, in each.)
 template <Stores kStores>
 void WriteRgba(const CameraImage& image, const HostImage& destination, Covered covered)
 {
-    const ExpandFunction expand = kStores == Stores::kStreaming ? FastestKernels().expandStreaming
-                                                                : FastestKernels().expand;
+    const RowExpansion expand = kStores == Stores::kStreaming ? FastestKernels().expandStreaming
+                                                              : FastestKernels().expand;
     const std::size_t hostWidth = destination.width;
     const std::size_t hostRow = 4 * hostWidth;
     const std::size_t cameraRow = 3 * std::size_t{image.width};
-    const std::size_t uncoveredRows = destination.height - covered.height;
+    // Streaming stores load nothing, so there is nothing to fetch for them.
+    const std::ptrdiff_t nextRow
+        = kStores == Stores::kCached ? -static_cast<std::ptrdiff_t>(hostRow) : 0;
     for (std::size_t y = 0; y < covered.height; ++y) {
         uint8_t* out = destination.bytes + (destination.height - 1 - y) * hostRow;
-        expand(image.bytes + y * cameraRow, out, covered.width);
+        expand(
+            image.bytes + y * cameraRow, out, covered.width, y + 1 < covered.height ? nextRow : 0);
         FillBlackRgba<kStores>(out + 4 * covered.width, hostWidth - covered.width);
     }
-    FillBlackRgba<kStores>(destination.bytes, uncoveredRows * hostWidth);
+    FillBlackRgba<kStores>(destination.bytes, (destination.height - covered.height) * hostWidth);
 }
 
-// The block below the picture first, then the host rows upwards, camera rows
-// bottom first (the destination written in order): measured the faster
-// order for rows this short.
-template <Stores kStores>
+// A copy, through the caches whatever the size, as memcpy: the block below
+// the picture first, then the host rows upwards, camera rows bottom first, so
+// that the host buffer is written in the order it lies in memory. (Measured
+// as for WriteRgba: for rows this short, the order that keeps the copy within
+// a few per cent of one memcpy of the whole buffer in each case.)
 void WriteR8(const CameraImage& image, const HostImage& destination, Covered covered)
 {
     const std::size_t hostWidth = destination.width;
     const std::size_t cameraRow = image.width;
     const std::size_t uncoveredRows = destination.height - covered.height;
-    FillZero<kStores>(destination.bytes, uncoveredRows * hostWidth);
+    std::memset(destination.bytes, 0, uncoveredRows * hostWidth);
     for (std::size_t r = uncoveredRows; r < destination.height; ++r) {
         const std::size_t y = destination.height - 1 - r;
         uint8_t* out = destination.bytes + r * hostWidth;
-        CopyBytes<kStores>(out, image.bytes + y * cameraRow, covered.width);
-        FillZero<kStores>(out + covered.width, hostWidth - covered.width);
+        std::memcpy(out, image.bytes + y * cameraRow, covered.width);
+        std::memset(out + covered.width, 0, hostWidth - covered.width);
     }
 }
 
 } // namespace
 
-std::vector<ExpansionPath> ExpansionPaths()
-{
-    std::vector<ExpansionPath> paths;
-    for (const RgbaKernels& kernels : AvailableKernels()) {
-        paths.push_back({kernels.name, kernels.expand, kernels.expandStreamingFenced});
-    }
-    return paths;
-}
+std::vector<ExpansionPath> ExpansionPaths() { return PublicPaths(); }
 
 void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
-    FastestKernels().expand(rgb, rgba, pixels);
+    FastestKernels().expand(rgb, rgba, pixels, 0);
 }
 
 void CopyToHost(const CameraImage& image, const HostImage& destination)
@@ -438,22 +419,13 @@ void CopyToHost(const CameraImage& image, const HostImage& destination)
         covered.width = std::min(image.width, destination.width);
         covered.height = covered.width == 0 ? 0 : std::min(image.height, destination.height);
     }
-    const bool streaming = bytes >= kStreamingBytes;
-    if (destination.pixelType == kPixelTypeRGBA8) {
-        if (streaming) {
-            WriteRgba<Stores::kStreaming>(image, destination, covered);
-        } else {
-            WriteRgba<Stores::kCached>(image, destination, covered);
-        }
-    } else {
-        if (streaming) {
-            WriteR8<Stores::kStreaming>(image, destination, covered);
-        } else {
-            WriteR8<Stores::kCached>(image, destination, covered);
-        }
-    }
-    if (streaming) {
+    if (destination.pixelType == kPixelTypeR8) {
+        WriteR8(image, destination, covered);
+    } else if (bytes >= kStreamingBytes) {
+        WriteRgba<Stores::kStreaming>(image, destination, covered);
         StoreFence();
+    } else {
+        WriteRgba<Stores::kCached>(image, destination, covered);
     }
 }
 

@@ -20,12 +20,14 @@ inline constexpr std::size_t kOutputHeight = 1024;
 // (1), "Mono8" as R8 (3).
 bool Matches(VmbPixelFormatType format, int32_t pixelType);
 
-// Host buffers of at least this many bytes are written with non-temporal
-// (streaming) stores on x86-64: several times a core's own cache, such a
-// block cannot stay there anyway, and the block the host hands over has not
-// been touched since the cook before, so loading each line before writing it
-// would be wasted. Smaller buffers are written through the caches.
-inline constexpr std::size_t kStreamingBytes = std::size_t{2} << 20;
+// RGBA host buffers of at least this many bytes are written with
+// non-temporal (streaming) stores on x86-64: together with the image they are
+// made from, they exceed what the last-level cache of current x86 processors
+// keeps for one core, so loading each line before writing it would only cost.
+// Smaller ones are written through the caches, where streaming stores lose
+// more when the buffer would have stayed cached than they save when it was
+// cold. R8 buffers are always copied through the caches, as memcpy does.
+inline constexpr std::size_t kStreamingBytes = std::size_t{8} << 20;
 
 // Writes every pixel of destination from image, which must match its pixel
 // type: the camera's top row becomes the top of the picture the host shows,

@@ -192,11 +192,9 @@ const Size kHostSizes[]
     = {{640, 512}, {1280, 1024}, {2560, 2048}, {1000, 700}, {999, 1201}, {1601, 333}};
 const Size kCameraSizes[] = {{640, 480}, {1280, 1024}, {1936, 1216}, {1000, 1001}};
 
-// The table writes host buffers both through the caches and past them: of the
-// RGBA ones only the smallest is below the size from which stores stream, of
-// the R8 ones only the largest reaches it.
-static_assert(640 * 512 * 4 < kStreamingBytes && 1601 * 333 * 4 >= kStreamingBytes);
-static_assert(2560 * 2048 >= kStreamingBytes && 1280 * 1024 < kStreamingBytes);
+// The table writes RGBA host buffers both through the caches and past them:
+// only the largest reaches the size from which stores stream.
+static_assert(2560 * 2048 * 4 >= kStreamingBytes && 999 * 1201 * 4 < kStreamingBytes);
 
 using TableCase = std::tuple<Format, Size, Size, Placement>;
 
@@ -254,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, PlacementEdgeTest,
             {VmbPixelFormatRgb8, {1, 40}, kPixelTypeRGBA8, {77, 20}, Placement::kFourBytesOff}},
         EdgeCase{"OneRowHostOfAWideCamera",
             {VmbPixelFormatMono8, {300, 3}, kPixelTypeR8, {257, 1}, Placement::kOneByteOff}},
-        EdgeCase{"WideMonoCameraCutInALargeHost",
-            {VmbPixelFormatMono8, {2600, 2100}, kPixelTypeR8, {2560, 2048},
+        EdgeCase{"WideCameraCutInALargeHost",
+            {VmbPixelFormatRgb8, {2600, 2100}, kPixelTypeRGBA8, {2560, 2048},
                 Placement::kFourBytesOff}},
         EdgeCase{"RgbImageInAnR8BufferLeavesItBlack",
             {VmbPixelFormatRgb8, {64, 64}, kPixelTypeR8, {64, 64}, Placement::kAligned}},
