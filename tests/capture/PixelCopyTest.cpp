@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <sstream>
@@ -154,7 +155,7 @@ void CheckCopy(const CopyCase& c)
     CopyToHost(CameraImage{camera, c.camera.width, c.camera.height, c.cameraFormat},
         HostImage{host, c.host.width, c.host.height, c.hostPixelType});
 
-    EXPECT_TRUE(std::memcmp(host, expected.data(), expected.size()) == 0)
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), host))
         << "first difference: " << FirstDifference(c, host, expected);
     std::size_t guardsWritten = 0;
     for (const uint8_t* p = hostStorage.data(); p < host; ++p) {
