@@ -1,5 +1,5 @@
-// The delivery path: a held frame into the host buffer, the expansion it
-// performs, and the camera thread's notification, each beside its reference.
+// The delivery path: a held frame into the host buffer beside memcpy of the
+// same bytes from a fresh frame, and the camera thread's notification.
 
 #include <benchmark/benchmark.h>
 
@@ -9,67 +9,12 @@
 #include "FrameObserver.h"
 #include "PixelCopy.h"
 #include "SimRuntime.h"
-
-#ifdef KESTRIK_BENCH_LIBYUV
-#include <libyuv/convert_argb.h>
-#endif
-
 namespace {
 
 using namespace AVT::VmbAPI;
 using kestrik::sim::Runtime;
 
-constexpr std::size_t kPixels = kestrik::kOutputPixels;
-
-std::vector<uint8_t> cameraImage(std::size_t bytesPerPixel)
-{
-    std::vector<uint8_t> image(kPixels * bytesPerPixel);
-    Runtime::renderFrame(1, 1280, 1024,
-        bytesPerPixel == 3 ? kestrik::sim::PixelFormat::Rgb8Packed
-                           : kestrik::sim::PixelFormat::Mono8,
-        image.data());
-    return image;
-}
-
-// The limit on this machine: copying the output's bytes.
-void BM_MemcpyOutputBytes(benchmark::State& state)
-{
-    const auto bytes = static_cast<std::size_t>(state.range(0)) * kPixels;
-    std::vector<uint8_t> from(bytes, 1);
-    std::vector<uint8_t> to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_MemcpyOutputBytes)->Arg(1)->ArgName("bytesPerPixel")->Arg(4);
-
-// One RGB to RGBA expansion of a whole camera image.
-void BM_Expand(benchmark::State& state, kestrik::ExpandFunction expand)
-{
-    const std::vector<uint8_t> rgb = cameraImage(3);
-    std::vector<uint8_t> rgba(kPixels * 4);
-    for (auto _ : state) {
-        expand(rgb.data(), rgba.data(), kPixels);
-        benchmark::DoNotOptimize(rgba.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
-}
-BENCHMARK_CAPTURE(BM_Expand, plain, kestrik::ExpandRgbToRgbaReference);
-BENCHMARK_CAPTURE(BM_Expand, chosen, kestrik::ExpandRgbToRgba);
-
-#ifdef KESTRIK_BENCH_LIBYUV
-// libyuv's RGB24ToARGB inserts an opaque byte after every three, the same
-// byte transformation (libyuv names the orders by little-endian words).
-void LibyuvExpand(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
-{
-    libyuv::RGB24ToARGB(rgb, 1280 * 3, rgba, 1280 * 4, 1280, static_cast<int>(pixels / 1280));
-}
-BENCHMARK_CAPTURE(BM_Expand, libyuv, LibyuvExpand);
-#endif
+constexpr std::size_t kPixels = kestrik::kOutputWidth * kestrik::kOutputHeight;
 
 // Collects the frames of an acquisition so that a benchmark can hand them to
 // the observer itself, without the camera thread.
@@ -210,31 +155,31 @@ void BM_NotifyRefused(benchmark::State& state)
 BENCHMARK(BM_NotifyRefused);
 
 // The notification for a frame it keeps, together with the cook's DeliverFrame
-// of that 16-pixel frame, which makes room for the next.
+// of that 16-pixel frame, which makes room for the next. DeliverFrame writes
+// every pixel of the host buffer, 1280 x 1024 RGBA, black beyond the frame.
 void BM_NotifyAcceptedAndDeliver(benchmark::State& state)
 {
     CollectedFrames collected;
     auto* observer = new kestrik::FrameObserver(collected.camera);
     IFrameObserverPtr owner(observer);
     const FramePtr arriving = collected.collector->frames[0];
-    uint8_t host[64];
+    std::vector<uint8_t> host(kPixels * 4);
     for (auto _ : state) {
         owner->FrameReceived(arriving);
-        observer->DeliverFrame(host, kestrik::kPixelTypeRGBA8);
+        observer->DeliverFrame(host.data(), kestrik::kPixelTypeRGBA8);
     }
 }
 BENCHMARK(BM_NotifyAcceptedAndDeliver);
 
-// The same DeliverFrame alone, with nothing pending: what the pair above
-// spends outside the notification is about this plus one small copy.
+// The same DeliverFrame alone, with nothing pending: it writes nothing.
 void BM_DeliverNothingPending(benchmark::State& state)
 {
     CollectedFrames collected;
     auto* observer = new kestrik::FrameObserver(collected.camera);
     IFrameObserverPtr owner(observer);
-    uint8_t host[64];
+    std::vector<uint8_t> host(kPixels * 4);
     for (auto _ : state) {
-        observer->DeliverFrame(host, kestrik::kPixelTypeRGBA8);
+        observer->DeliverFrame(host.data(), kestrik::kPixelTypeRGBA8);
     }
 }
 BENCHMARK(BM_DeliverNothingPending);
