@@ -6,9 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include <memory>
+
 #include "FrameObserver.h"
 #include "PixelCopy.h"
 #include "SimRuntime.h"
+
 namespace {
 
 using namespace AVT::VmbAPI;
@@ -61,9 +64,7 @@ public:
 
     ~Acquisition()
     {
-        camera->EndCapture();
-        camera->FlushQueue();
-        camera->RevokeAllFrames();
+        camera->StopContinuousImageAcquisition();
         camera->Close();
         SP_RESET(camera);
         VimbaSystem::GetInstance().Shutdown();
@@ -79,15 +80,17 @@ void BM_DeliverFrame(benchmark::State& state)
 {
     const bool colour = state.range(0) == 1;
     Acquisition acquisition(colour, 1280, 1024);
-    kestrik::FrameObserver* observer
-        = acquisition.start(new kestrik::FrameObserver(acquisition.camera));
+    kestrik::FrameObserver* observer = acquisition.start(new kestrik::FrameObserver(
+        acquisition.camera, std::make_shared<kestrik::FrameCounts>()));
     const int32_t pixelType = colour ? kestrik::kPixelTypeRGBA8 : kestrik::kPixelTypeR8;
     std::vector<uint8_t> host(kPixels * kestrik::HostBytesPerPixel(pixelType));
+    const kestrik::HostImage destination{host.data(), static_cast<uint32_t>(kestrik::kOutputWidth),
+        static_cast<uint32_t>(kestrik::kOutputHeight), pixelType};
     for (auto _ : state) {
         state.PauseTiming();
         Runtime::instance().step(0);
         state.ResumeTiming();
-        observer->DeliverFrame(host.data(), pixelType);
+        observer->DeliverFrame(destination);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * host.size()));
@@ -122,7 +125,7 @@ void BM_MemcpyFreshFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyFreshFrame)->Arg(1)->Arg(4)->ArgName("bytesPerPixel");
 
-// Two frames of a 4 x 4 camera, held by a collector, for the notification
+// A 4 x 4 camera whose frames a collector holds, for the notification
 // benchmarks, which hand them to our observer without the camera thread.
 struct CollectedFrames {
     CollectedFrames()
@@ -135,6 +138,18 @@ struct CollectedFrames {
     }
     ~CollectedFrames() { collector->frames.clear(); }
 
+    // Gives the collected frames back and has the camera fill one anew, with
+    // a new frame ID.
+    const FramePtr& next()
+    {
+        for (const FramePtr& frame : collector->frames) {
+            camera->QueueFrame(frame);
+        }
+        collector->frames.clear();
+        Runtime::instance().step(0);
+        return collector->frames.front();
+    }
+
     Acquisition acquisition;
     Collector* collector;
     CameraPtr camera;
@@ -145,7 +160,8 @@ struct CollectedFrames {
 void BM_NotifyRefused(benchmark::State& state)
 {
     CollectedFrames collected;
-    IFrameObserverPtr owner(new kestrik::FrameObserver(collected.camera));
+    IFrameObserverPtr owner(
+        new kestrik::FrameObserver(collected.camera, std::make_shared<kestrik::FrameCounts>()));
     owner->FrameReceived(collected.collector->frames[0]); // now pending
     const FramePtr arriving = collected.collector->frames[1];
     for (auto _ : state) {
@@ -154,32 +170,40 @@ void BM_NotifyRefused(benchmark::State& state)
 }
 BENCHMARK(BM_NotifyRefused);
 
-// The notification for a frame it keeps, together with the cook's DeliverFrame
-// of that 16-pixel frame, which makes room for the next. DeliverFrame writes
-// every pixel of the host buffer, 1280 x 1024 RGBA, black beyond the frame.
+// The notification for a frame it keeps (a new frame each time), together
+// with the cook's DeliverFrame of that 16-pixel frame into a 4 x 4 host
+// picture, which makes room for the next: the fixed costs of a delivery.
 void BM_NotifyAcceptedAndDeliver(benchmark::State& state)
 {
     CollectedFrames collected;
-    auto* observer = new kestrik::FrameObserver(collected.camera);
+    auto* observer
+        = new kestrik::FrameObserver(collected.camera, std::make_shared<kestrik::FrameCounts>());
     IFrameObserverPtr owner(observer);
-    const FramePtr arriving = collected.collector->frames[0];
-    std::vector<uint8_t> host(kPixels * 4);
+    std::vector<uint8_t> host(4 * 4 * 4);
+    const kestrik::HostImage destination{host.data(), 4, 4, kestrik::kPixelTypeRGBA8};
     for (auto _ : state) {
+        state.PauseTiming();
+        const FramePtr arriving = collected.next();
+        state.ResumeTiming();
         owner->FrameReceived(arriving);
-        observer->DeliverFrame(host.data(), kestrik::kPixelTypeRGBA8);
+        observer->DeliverFrame(destination);
     }
 }
 BENCHMARK(BM_NotifyAcceptedAndDeliver);
 
-// The same DeliverFrame alone, with nothing pending: it writes nothing.
+// DeliverFrame with nothing pending, as on a cook between two frames: it
+// writes nothing.
 void BM_DeliverNothingPending(benchmark::State& state)
 {
     CollectedFrames collected;
-    auto* observer = new kestrik::FrameObserver(collected.camera);
+    auto* observer
+        = new kestrik::FrameObserver(collected.camera, std::make_shared<kestrik::FrameCounts>());
     IFrameObserverPtr owner(observer);
     std::vector<uint8_t> host(kPixels * 4);
+    const kestrik::HostImage destination{host.data(), static_cast<uint32_t>(kestrik::kOutputWidth),
+        static_cast<uint32_t>(kestrik::kOutputHeight), kestrik::kPixelTypeRGBA8};
     for (auto _ : state) {
-        observer->DeliverFrame(host.data(), kestrik::kPixelTypeRGBA8);
+        observer->DeliverFrame(destination);
     }
 }
 BENCHMARK(BM_DeliverNothingPending);
