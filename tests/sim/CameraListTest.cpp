@@ -3,6 +3,7 @@
 // and the calls that would deadlock inside one.
 
 #include <algorithm>
+#include <condition_variable>
 
 #include "SimTest.h"
 
@@ -25,17 +26,28 @@ class Recorder : public ICameraListObserver {
 public:
     void CameraListChanged(CameraPtr pCam, UpdateTriggerType reason) override
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back({pCam, reason, std::this_thread::get_id()});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back({pCam, reason, std::this_thread::get_id()});
+        }
+        arrived_.notify_all();
     }
     std::vector<ListEvent> events()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
     }
+    // Waits until count events have come; false if they do not within a
+    // bound far beyond any due time (a hang shown as a failure).
+    bool waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, 30s, [&] { return events_.size() >= count; });
+    }
 
 private:
     std::mutex mutex_;
+    std::condition_variable arrived_;
     std::vector<ListEvent> events_;
 };
 
@@ -113,6 +125,24 @@ TEST_F(CameraListTest, PresenceChangesReachEveryObserverOnTheRuntimesOwnThread)
         EXPECT_EQ(event.thread, events[0].thread);
     }
     EXPECT_EQ(reasons(second->events()), reasons(events));
+}
+
+TEST_F(CameraListTest, WithTheRealClockADeviceIsNotedBackWhenItsAbsenceEnds)
+{
+    runtime().reset(); // the real clock
+    sim::CameraSpec spec = smallCamera();
+    spec.offlineAfterReset = 20ms;
+    runtime().addCamera(spec);
+    CameraPtr camera = openCamera();
+    auto* recorder = new Recorder();
+    const ICameraListObserverPtr owner(recorder);
+    ASSERT_EQ(vimba().RegisterCameraListObserver(owner), VmbErrorSuccess);
+    ASSERT_EQ(feature(camera, "DeviceReset")->RunCommand(), VmbErrorSuccess);
+
+    ASSERT_TRUE(recorder->waitFor(2));
+    EXPECT_EQ(reasons(recorder->events()),
+        (std::vector<UpdateTriggerType>{
+            AVT::VmbAPI::UpdateTriggerPluggedOut, AVT::VmbAPI::UpdateTriggerPluggedIn}));
 }
 
 struct ReasonCase {
