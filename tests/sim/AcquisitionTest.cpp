@@ -118,7 +118,7 @@ TEST_F(AcquisitionTest, FreeRunningDeviceDeliversByItself)
 
     const sim::CameraCounts counts = runtime().counts(0);
     EXPECT_GE(counts.delivered, 10U);
-    EXPECT_EQ(counts.produced, counts.delivered + counts.dropped);
+    EXPECT_EQ(counts.produced, counts.delivered + counts.dropped + counts.uncaptured);
     std::chrono::steady_clock::time_point when;
     EXPECT_TRUE(runtime().arrivalTime(0, first, when));
     EXPECT_FALSE(runtime().arrivalTime(0, counts.produced, when));
@@ -182,6 +182,8 @@ TEST_F(AcquisitionTest, CloseEndsTheCaptureAndDetachesFeaturesButLeavesTheDevice
     EXPECT_EQ(Runtime::liveObservers(), 0);
     EXPECT_TRUE(runtime().deviceAcquiring(0));
     EXPECT_EQ(runtime().step(0), StepResult::NotCaptured);
+    EXPECT_EQ(runtime().counts(0).uncaptured, 1U);
+    EXPECT_EQ(runtime().counts(0).dropped, 0U);
     std::string value;
     EXPECT_EQ(format->GetValue(value), VmbErrorDeviceNotOpen);
     EXPECT_EQ(camera->Close(), VmbErrorSuccess);
