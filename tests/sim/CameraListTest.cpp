@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using AVT::VmbAPI::ICameraListObserver;
 using AVT::VmbAPI::UpdateTriggerType;
-using CameraListTest = SimTest;
+using SimCameraListTest = SimTest;
 
 struct ListEvent {
     CameraPtr camera;
@@ -60,7 +60,7 @@ std::vector<UpdateTriggerType> reasons(const std::vector<ListEvent>& events)
     return all;
 }
 
-TEST_F(CameraListTest, AnObserverIsRegisteredOnceAndDiscoveryRunsWhileAnyIs)
+TEST_F(SimCameraListTest, AnObserverIsRegisteredOnceAndDiscoveryRunsWhileAnyIs)
 {
     ASSERT_EQ(vimba().Startup(), VmbErrorSuccess);
     const ICameraListObserverPtr first(new Recorder());
@@ -79,7 +79,7 @@ TEST_F(CameraListTest, AnObserverIsRegisteredOnceAndDiscoveryRunsWhileAnyIs)
     EXPECT_FALSE(runtime().discoveryRunning());
 }
 
-TEST_F(CameraListTest, PresenceChangesReachEveryObserverOnTheRuntimesOwnThread)
+TEST_F(SimCameraListTest, PresenceChangesReachEveryObserverOnTheRuntimesOwnThread)
 {
     sim::CameraSpec spec = smallCamera();
     spec.offlineAfterReset = 500ms;
@@ -127,7 +127,7 @@ TEST_F(CameraListTest, PresenceChangesReachEveryObserverOnTheRuntimesOwnThread)
     EXPECT_EQ(reasons(second->events()), reasons(events));
 }
 
-TEST_F(CameraListTest, WithTheRealClockADeviceIsNotedBackWhenItsAbsenceEnds)
+TEST_F(SimCameraListTest, WithTheRealClockADeviceIsNotedBackWhenItsAbsenceEnds)
 {
     runtime().reset(); // the real clock
     sim::CameraSpec spec = smallCamera();
@@ -151,9 +151,9 @@ struct ReasonCase {
     UpdateTriggerType reason;
 };
 
-class ReasonTest : public SimTest, public ::testing::WithParamInterface<ReasonCase> { };
+class SimReasonTest : public SimTest, public ::testing::WithParamInterface<ReasonCase> { };
 
-TEST_P(ReasonTest, DiscoveryEventValuesGiveTheVendorsReasons)
+TEST_P(SimReasonTest, DiscoveryEventValuesGiveTheVendorsReasons)
 {
     runtime().addCamera(smallCamera());
     const CameraPtr camera = firstCamera();
@@ -168,7 +168,7 @@ TEST_P(ReasonTest, DiscoveryEventValuesGiveTheVendorsReasons)
     EXPECT_EQ(events[0].camera, camera);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ReasonTest,
+INSTANTIATE_TEST_SUITE_P(Values, SimReasonTest,
     ::testing::Values(ReasonCase{"Missing", 0, static_cast<UpdateTriggerType>(1)},
         ReasonCase{"Detected", 1, static_cast<UpdateTriggerType>(0)},
         ReasonCase{"Reachable", 2, static_cast<UpdateTriggerType>(3)},
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ReasonTest,
         ReasonCase{"Other", 7, static_cast<UpdateTriggerType>(3)}),
     CaseName());
 
-TEST_F(CameraListTest, NoEventsAfterTheLastUnregistrationOrAShutdown)
+TEST_F(SimCameraListTest, NoEventsAfterTheLastUnregistrationOrAShutdown)
 {
     runtime().addCamera(smallCamera());
     ASSERT_EQ(vimba().Startup(), VmbErrorSuccess);
@@ -207,7 +207,8 @@ struct ListDeadlockCase {
     ListCall call;
 };
 
-class ListDeadlockTest : public SimTest, public ::testing::WithParamInterface<ListDeadlockCase> { };
+class SimListDeadlockTest : public SimTest,
+                            public ::testing::WithParamInterface<ListDeadlockCase> { };
 
 // Calls the list's own registration from inside the notification.
 class Reentrant : public ICameraListObserver {
@@ -235,7 +236,7 @@ private:
     ListCall call_;
 };
 
-TEST_P(ListDeadlockTest, RegistrationInsideTheNotificationIsShownAsTheDeadlockItIs)
+TEST_P(SimListDeadlockTest, RegistrationInsideTheNotificationIsShownAsTheDeadlockItIs)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const ListCall call = GetParam().call;
@@ -252,7 +253,7 @@ TEST_P(ListDeadlockTest, RegistrationInsideTheNotificationIsShownAsTheDeadlockIt
         "deadlock");
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, ListDeadlockTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimListDeadlockTest,
     ::testing::Values(ListDeadlockCase{"Register", ListCall::Register},
         ListDeadlockCase{"Unregister", ListCall::Unregister},
         ListDeadlockCase{"Shutdown", ListCall::Shutdown}),
