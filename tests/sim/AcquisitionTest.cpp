@@ -10,7 +10,7 @@ namespace kestrik::test {
 namespace {
 
 using sim::StepResult;
-using AcquisitionTest = SimTest;
+using SimAcquisitionTest = SimTest;
 
 // ---- Start --------------------------------------------------------------------
 
@@ -24,9 +24,9 @@ struct StartCase {
     bool acquiring; // host side and device side alike
 };
 
-class StartTest : public SimTest, public ::testing::WithParamInterface<StartCase> { };
+class SimStartTest : public SimTest, public ::testing::WithParamInterface<StartCase> { };
 
-TEST_P(StartTest, StartAnnouncesFramesOfThePayloadSizeQueuesThemAndStartsTheDevice)
+TEST_P(SimStartTest, StartAnnouncesFramesOfThePayloadSizeQueuesThemAndStartsTheDevice)
 {
     const StartCase& c = GetParam();
     sim::CameraSpec spec = smallCamera();
@@ -59,7 +59,7 @@ TEST_P(StartTest, StartAnnouncesFramesOfThePayloadSizeQueuesThemAndStartsTheDevi
     EXPECT_EQ(imageSize, 64U * 48U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StartTest,
+INSTANTIATE_TEST_SUITE_P(Faults, SimStartTest,
     ::testing::Values(StartCase{"Works", StartFault::None, VmbErrorSuccess, 3, true},
         // Fewer frames than asked still give success.
         StartCase{"AnnounceLimit", StartFault::AnnounceLimit, VmbErrorSuccess, 2, true},
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, StartTest,
         StartCase{"CameraClosed", StartFault::CameraClosed, VmbErrorDeviceNotOpen, 0, false}),
     CaseName());
 
-TEST_F(AcquisitionTest, FramesNotGivenBackStarveTheCamera)
+TEST_F(SimAcquisitionTest, FramesNotGivenBackStarveTheCamera)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -91,7 +91,7 @@ TEST_F(AcquisitionTest, FramesNotGivenBackStarveTheCamera)
 
 // A device at a high frame rate delivers without steps; the test waits for
 // the frames, not for time.
-TEST_F(AcquisitionTest, FreeRunningDeviceDeliversByItself)
+TEST_F(SimAcquisitionTest, FreeRunningDeviceDeliversByItself)
 {
     sim::CameraSpec spec = smallCamera();
     spec.frameRate = 1000.0;
@@ -118,7 +118,7 @@ TEST_F(AcquisitionTest, FreeRunningDeviceDeliversByItself)
 
     const sim::CameraCounts counts = runtime().counts(0);
     EXPECT_GE(counts.delivered, 10U);
-    EXPECT_EQ(counts.produced, counts.delivered + counts.dropped);
+    EXPECT_EQ(counts.produced, counts.delivered + counts.dropped + counts.uncaptured);
     std::chrono::steady_clock::time_point when;
     EXPECT_TRUE(runtime().arrivalTime(0, first, when));
     EXPECT_FALSE(runtime().arrivalTime(0, counts.produced, when));
@@ -126,7 +126,7 @@ TEST_F(AcquisitionTest, FreeRunningDeviceDeliversByItself)
 
 // ---- Stop ---------------------------------------------------------------------
 
-TEST_F(AcquisitionTest, StopRefusesQueueFrameMeanwhileStopsTheDeviceAndRevokes)
+TEST_F(SimAcquisitionTest, StopRefusesQueueFrameMeanwhileStopsTheDeviceAndRevokes)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -152,7 +152,7 @@ TEST_F(AcquisitionTest, StopRefusesQueueFrameMeanwhileStopsTheDeviceAndRevokes)
     EXPECT_TRUE(runtime().isOpen(0));
 }
 
-TEST_F(AcquisitionTest, StopWithoutCaptureStillStopsTheDeviceAndGivesEndCapturesResult)
+TEST_F(SimAcquisitionTest, StopWithoutCaptureStillStopsTheDeviceAndGivesEndCapturesResult)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -167,7 +167,7 @@ TEST_F(AcquisitionTest, StopWithoutCaptureStillStopsTheDeviceAndGivesEndCaptures
 
 // ---- Close --------------------------------------------------------------------
 
-TEST_F(AcquisitionTest, CloseEndsTheCaptureAndDetachesFeaturesButLeavesTheDeviceAcquiring)
+TEST_F(SimAcquisitionTest, CloseEndsTheCaptureAndDetachesFeaturesButLeavesTheDeviceAcquiring)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -182,6 +182,8 @@ TEST_F(AcquisitionTest, CloseEndsTheCaptureAndDetachesFeaturesButLeavesTheDevice
     EXPECT_EQ(Runtime::liveObservers(), 0);
     EXPECT_TRUE(runtime().deviceAcquiring(0));
     EXPECT_EQ(runtime().step(0), StepResult::NotCaptured);
+    EXPECT_EQ(runtime().counts(0).uncaptured, 1U);
+    EXPECT_EQ(runtime().counts(0).dropped, 0U);
     std::string value;
     EXPECT_EQ(format->GetValue(value), VmbErrorDeviceNotOpen);
     EXPECT_EQ(camera->Close(), VmbErrorSuccess);
@@ -192,7 +194,7 @@ TEST_F(AcquisitionTest, CloseEndsTheCaptureAndDetachesFeaturesButLeavesTheDevice
     EXPECT_EQ(feature(camera, "PixelFormat")->GetValue(value), VmbErrorSuccess);
 }
 
-TEST_F(AcquisitionTest, CloseStopsAtTheFirstFailureAndTheObjectKeepsItsFrames)
+TEST_F(SimAcquisitionTest, CloseStopsAtTheFirstFailureAndTheObjectKeepsItsFrames)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -205,7 +207,7 @@ TEST_F(AcquisitionTest, CloseStopsAtTheFirstFailureAndTheObjectKeepsItsFrames)
     EXPECT_EQ(Runtime::liveFrames(), 3);
 }
 
-TEST_F(AcquisitionTest, DestroyingTheLastPointerClosesTheCamera)
+TEST_F(SimAcquisitionTest, DestroyingTheLastPointerClosesTheCamera)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -218,7 +220,7 @@ TEST_F(AcquisitionTest, DestroyingTheLastPointerClosesTheCamera)
 
 // ---- The pixel format's lock ----------------------------------------------------
 
-TEST_F(AcquisitionTest, PixelFormatIsLockedWhileTheDeviceAcquiresEvenAfterClose)
+TEST_F(SimAcquisitionTest, PixelFormatIsLockedWhileTheDeviceAcquiresEvenAfterClose)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -234,7 +236,7 @@ TEST_F(AcquisitionTest, PixelFormatIsLockedWhileTheDeviceAcquiresEvenAfterClose)
     EXPECT_EQ(runtime().pixelFormat(0), sim::PixelFormat::Mono8);
 }
 
-TEST_F(AcquisitionTest, AcquisitionCommandsStartAndStopTheDeviceOnly)
+TEST_F(SimAcquisitionTest, AcquisitionCommandsStartAndStopTheDeviceOnly)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -246,7 +248,7 @@ TEST_F(AcquisitionTest, AcquisitionCommandsStartAndStopTheDeviceOnly)
     EXPECT_FALSE(runtime().deviceAcquiring(0));
 }
 
-TEST_F(AcquisitionTest, CallLogNamesTheCallsInOrder)
+TEST_F(SimAcquisitionTest, CallLogNamesTheCallsInOrder)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();

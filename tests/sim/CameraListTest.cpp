@@ -3,6 +3,7 @@
 // and the calls that would deadlock inside one.
 
 #include <algorithm>
+#include <condition_variable>
 
 #include "SimTest.h"
 
@@ -12,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using AVT::VmbAPI::ICameraListObserver;
 using AVT::VmbAPI::UpdateTriggerType;
-using CameraListTest = SimTest;
+using SimCameraListTest = SimTest;
 
 struct ListEvent {
     CameraPtr camera;
@@ -25,17 +26,28 @@ class Recorder : public ICameraListObserver {
 public:
     void CameraListChanged(CameraPtr pCam, UpdateTriggerType reason) override
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back({pCam, reason, std::this_thread::get_id()});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back({pCam, reason, std::this_thread::get_id()});
+        }
+        arrived_.notify_all();
     }
     std::vector<ListEvent> events()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
     }
+    // Waits until count events have come; false if they do not within a
+    // bound far beyond any due time (a hang shown as a failure).
+    bool waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, 30s, [&] { return events_.size() >= count; });
+    }
 
 private:
     std::mutex mutex_;
+    std::condition_variable arrived_;
     std::vector<ListEvent> events_;
 };
 
@@ -48,7 +60,7 @@ std::vector<UpdateTriggerType> reasons(const std::vector<ListEvent>& events)
     return all;
 }
 
-TEST_F(CameraListTest, AnObserverIsRegisteredOnceAndDiscoveryRunsWhileAnyIs)
+TEST_F(SimCameraListTest, AnObserverIsRegisteredOnceAndDiscoveryRunsWhileAnyIs)
 {
     ASSERT_EQ(vimba().Startup(), VmbErrorSuccess);
     const ICameraListObserverPtr first(new Recorder());
@@ -67,7 +79,7 @@ TEST_F(CameraListTest, AnObserverIsRegisteredOnceAndDiscoveryRunsWhileAnyIs)
     EXPECT_FALSE(runtime().discoveryRunning());
 }
 
-TEST_F(CameraListTest, PresenceChangesReachEveryObserverOnTheRuntimesOwnThread)
+TEST_F(SimCameraListTest, PresenceChangesReachEveryObserverOnTheRuntimesOwnThread)
 {
     sim::CameraSpec spec = smallCamera();
     spec.offlineAfterReset = 500ms;
@@ -115,15 +127,33 @@ TEST_F(CameraListTest, PresenceChangesReachEveryObserverOnTheRuntimesOwnThread)
     EXPECT_EQ(reasons(second->events()), reasons(events));
 }
 
+TEST_F(SimCameraListTest, WithTheRealClockADeviceIsNotedBackWhenItsAbsenceEnds)
+{
+    runtime().reset(); // the real clock
+    sim::CameraSpec spec = smallCamera();
+    spec.offlineAfterReset = 20ms;
+    runtime().addCamera(spec);
+    CameraPtr camera = openCamera();
+    auto* recorder = new Recorder();
+    const ICameraListObserverPtr owner(recorder);
+    ASSERT_EQ(vimba().RegisterCameraListObserver(owner), VmbErrorSuccess);
+    ASSERT_EQ(feature(camera, "DeviceReset")->RunCommand(), VmbErrorSuccess);
+
+    ASSERT_TRUE(recorder->waitFor(2));
+    EXPECT_EQ(reasons(recorder->events()),
+        (std::vector<UpdateTriggerType>{
+            AVT::VmbAPI::UpdateTriggerPluggedOut, AVT::VmbAPI::UpdateTriggerPluggedIn}));
+}
+
 struct ReasonCase {
     const char* name;
     int eventValue; // "DiscoveryCameraEvent"
     UpdateTriggerType reason;
 };
 
-class ReasonTest : public SimTest, public ::testing::WithParamInterface<ReasonCase> { };
+class SimReasonTest : public SimTest, public ::testing::WithParamInterface<ReasonCase> { };
 
-TEST_P(ReasonTest, DiscoveryEventValuesGiveTheVendorsReasons)
+TEST_P(SimReasonTest, DiscoveryEventValuesGiveTheVendorsReasons)
 {
     runtime().addCamera(smallCamera());
     const CameraPtr camera = firstCamera();
@@ -138,7 +168,7 @@ TEST_P(ReasonTest, DiscoveryEventValuesGiveTheVendorsReasons)
     EXPECT_EQ(events[0].camera, camera);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ReasonTest,
+INSTANTIATE_TEST_SUITE_P(Values, SimReasonTest,
     ::testing::Values(ReasonCase{"Missing", 0, static_cast<UpdateTriggerType>(1)},
         ReasonCase{"Detected", 1, static_cast<UpdateTriggerType>(0)},
         ReasonCase{"Reachable", 2, static_cast<UpdateTriggerType>(3)},
@@ -146,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ReasonTest,
         ReasonCase{"Other", 7, static_cast<UpdateTriggerType>(3)}),
     CaseName());
 
-TEST_F(CameraListTest, NoEventsAfterTheLastUnregistrationOrAShutdown)
+TEST_F(SimCameraListTest, NoEventsAfterTheLastUnregistrationOrAShutdown)
 {
     runtime().addCamera(smallCamera());
     ASSERT_EQ(vimba().Startup(), VmbErrorSuccess);
@@ -177,7 +207,8 @@ struct ListDeadlockCase {
     ListCall call;
 };
 
-class ListDeadlockTest : public SimTest, public ::testing::WithParamInterface<ListDeadlockCase> { };
+class SimListDeadlockTest : public SimTest,
+                            public ::testing::WithParamInterface<ListDeadlockCase> { };
 
 // Calls the list's own registration from inside the notification.
 class Reentrant : public ICameraListObserver {
@@ -205,7 +236,7 @@ private:
     ListCall call_;
 };
 
-TEST_P(ListDeadlockTest, RegistrationInsideTheNotificationIsShownAsTheDeadlockItIs)
+TEST_P(SimListDeadlockTest, RegistrationInsideTheNotificationIsShownAsTheDeadlockItIs)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const ListCall call = GetParam().call;
@@ -222,7 +253,7 @@ TEST_P(ListDeadlockTest, RegistrationInsideTheNotificationIsShownAsTheDeadlockIt
         "deadlock");
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, ListDeadlockTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimListDeadlockTest,
     ::testing::Values(ListDeadlockCase{"Register", ListCall::Register},
         ListDeadlockCase{"Unregister", ListCall::Unregister},
         ListDeadlockCase{"Shutdown", ListCall::Shutdown}),

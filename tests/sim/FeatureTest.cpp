@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using sim::ResetBehaviour;
 using sim::StepResult;
-using FeatureTest = SimTest;
+using SimFeatureTest = SimTest;
 
 // ---- "DeviceReset" ------------------------------------------------------------
 
@@ -28,9 +28,9 @@ struct ResetCase {
     Poll second;
 };
 
-class DeviceResetTest : public SimTest, public ::testing::WithParamInterface<ResetCase> { };
+class SimDeviceResetTest : public SimTest, public ::testing::WithParamInterface<ResetCase> { };
 
-TEST_P(DeviceResetTest, DeviceDropsOffAndComesBackAsANewObjectInItsDefaultFormat)
+TEST_P(SimDeviceResetTest, DeviceDropsOffAndComesBackAsANewObjectInItsDefaultFormat)
 {
     const ResetCase& c = GetParam();
     sim::CameraSpec spec = smallCamera();
@@ -71,7 +71,7 @@ TEST_P(DeviceResetTest, DeviceDropsOffAndComesBackAsANewObjectInItsDefaultFormat
     EXPECT_EQ(runtime().step(0), StepResult::NotAcquiring);
 }
 
-INSTANTIATE_TEST_SUITE_P(Behaviours, DeviceResetTest,
+INSTANTIATE_TEST_SUITE_P(Behaviours, SimDeviceResetTest,
     ::testing::Values(ResetCase{"Completes", ResetBehaviour::Completes, {VmbErrorSuccess, false},
                           {VmbErrorSuccess, true}},
         ResetCase{"NeverDone", ResetBehaviour::NeverDone, {VmbErrorSuccess, false},
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, DeviceResetTest,
         ResetCase{"Errors", ResetBehaviour::Errors, {VmbErrorIO, false}, {VmbErrorIO, false}}),
     CaseName());
 
-TEST_F(FeatureTest, CommandDonePollsAreCountedAndCollapseInTheCallLog)
+TEST_F(SimFeatureTest, CommandDonePollsAreCountedAndCollapseInTheCallLog)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -113,7 +113,7 @@ struct WrongTypeCase {
     FeatureCall call;
 };
 
-class WrongTypeTest : public SimTest, public ::testing::WithParamInterface<WrongTypeCase> { };
+class SimWrongTypeTest : public SimTest, public ::testing::WithParamInterface<WrongTypeCase> { };
 
 VmbErrorType callFeature(const FeaturePtr& feature, FeatureCall call)
 {
@@ -142,7 +142,7 @@ VmbErrorType callFeature(const FeaturePtr& feature, FeatureCall call)
     return feature->GetIncrement(value);
 }
 
-TEST_P(WrongTypeTest, IsRefusedWithWrongTypeEvenOnADetachedFeature)
+TEST_P(SimWrongTypeTest, IsRefusedWithWrongTypeEvenOnADetachedFeature)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -152,7 +152,7 @@ TEST_P(WrongTypeTest, IsRefusedWithWrongTypeEvenOnADetachedFeature)
     EXPECT_EQ(callFeature(found, GetParam().call), VmbErrorWrongType);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, WrongTypeTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimWrongTypeTest,
     ::testing::Values(WrongTypeCase{"RunPixelFormat", "PixelFormat", FeatureCall::RunCommand},
         WrongTypeCase{"IsPixelFormatDone", "PixelFormat", FeatureCall::IsCommandDone},
         WrongTypeCase{"IsPayloadSizeDone", "PayloadSize", FeatureCall::IsCommandDone},
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, WrongTypeTest,
         WrongTypeCase{"IncrementOfPixelFormat", "PixelFormat", FeatureCall::GetIncrement}),
     CaseName());
 
-TEST_F(FeatureTest, FeatureLookupFailsForWhatIsNotThere)
+TEST_F(SimFeatureTest, FeatureLookupFailsForWhatIsNotThere)
 {
     sim::CameraSpec spec = smallCamera();
     spec.hasDeviceReset = false;
@@ -194,9 +194,9 @@ struct FormatCase {
     VmbUint32_t bytesPerPixel;
 };
 
-class PixelFormatTest : public SimTest, public ::testing::WithParamInterface<FormatCase> { };
+class SimPixelFormatTest : public SimTest, public ::testing::WithParamInterface<FormatCase> { };
 
-TEST_P(PixelFormatTest, ColourCamerasNameRgb8EitherWayAndFramesTellTheirFormat)
+TEST_P(SimPixelFormatTest, ColourCamerasNameRgb8EitherWayAndFramesTellTheirFormat)
 {
     const FormatCase& c = GetParam();
     sim::CameraSpec spec = smallCamera();
@@ -221,7 +221,7 @@ TEST_P(PixelFormatTest, ColourCamerasNameRgb8EitherWayAndFramesTellTheirFormat)
     EXPECT_EQ(imageSize, 64U * 48U * c.bytesPerPixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PixelFormatTest,
+INSTANTIATE_TEST_SUITE_P(Names, SimPixelFormatTest,
     ::testing::Values(FormatCase{"PackedCameraTakesRgb8Packed", sim::ColourName::Rgb8Packed,
                           "RGB8Packed", VmbErrorSuccess, VmbPixelFormatRgb8, 3},
         FormatCase{"PackedCameraRefusesRgb8", sim::ColourName::Rgb8Packed, "RGB8",

@@ -38,7 +38,7 @@ struct FrameCase {
     Bytes bytes;
 };
 
-class FrameFieldsTest : public SimTest, public ::testing::WithParamInterface<FrameCase> { };
+class SimFrameFieldsTest : public SimTest, public ::testing::WithParamInterface<FrameCase> { };
 
 constexpr VmbUint32_t kBuffer = 64 * 48 * 3;
 
@@ -49,7 +49,7 @@ std::vector<uint8_t> picture(uint64_t number, uint32_t width, uint32_t height)
     return image;
 }
 
-TEST_P(FrameFieldsTest, GettersSucceedAndReportWhatTheCLayerWrote)
+TEST_P(SimFrameFieldsTest, GettersSucceedAndReportWhatTheCLayerWrote)
 {
     const FrameCase& c = GetParam();
     sim::CameraSpec spec = smallCamera();
@@ -117,7 +117,7 @@ constexpr VmbPixelFormatType kNone = static_cast<VmbPixelFormatType>(0);
 constexpr auto kStale = sim::IncompleteFields::Stale;
 constexpr auto kGarbage = sim::IncompleteFields::Garbage;
 
-INSTANTIATE_TEST_SUITE_P(Faults, FrameFieldsTest,
+INSTANTIATE_TEST_SUITE_P(Faults, SimFrameFieldsTest,
     ::testing::Values(FrameCase{"Complete", Before::CompleteFrame, {}, VmbFrameStatusComplete, 64,
                           48, kBuffer, kRgb8, Bytes::WholeImage},
         FrameCase{"Smaller", Before::CompleteFrame, {VmbFrameStatusComplete, 32, 24},
@@ -145,12 +145,12 @@ struct PictureCase {
     PixelFormat format;
 };
 
-class PictureTest : public ::testing::TestWithParam<PictureCase> { };
+class SimPictureTest : public ::testing::TestWithParam<PictureCase> { };
 
 constexpr uint32_t kWidth = 128;
 constexpr uint32_t kHeight = 160; // the moving square covers rows 48 to 111
 
-TEST_P(PictureTest, FlipAndMirrorShowAndEveryFrameIsStamped)
+TEST_P(SimPictureTest, FlipAndMirrorShowAndEveryFrameIsStamped)
 {
     const std::size_t bpp = sim::bytesPerPixel(GetParam().format);
     const std::size_t rowBytes = kWidth * bpp;
@@ -196,7 +196,7 @@ TEST_P(PictureTest, FlipAndMirrorShowAndEveryFrameIsStamped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PictureTest,
+INSTANTIATE_TEST_SUITE_P(Formats, SimPictureTest,
     ::testing::Values(
         PictureCase{"Rgb8", PixelFormat::Rgb8Packed}, PictureCase{"Mono8", PixelFormat::Mono8}),
     CaseName());

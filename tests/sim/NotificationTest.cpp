@@ -11,11 +11,11 @@ namespace {
 
 using sim::HoldPoint;
 using sim::StepResult;
-using NotificationTest = SimTest;
+using SimNotificationTest = SimTest;
 
 // ---- Ownership ----------------------------------------------------------------
 
-TEST_F(NotificationTest, HeldFrameKeepsItsBufferObserverAndCameraAliveAfterRevoking)
+TEST_F(SimNotificationTest, HeldFrameKeepsItsBufferObserverAndCameraAliveAfterRevoking)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -53,9 +53,9 @@ struct WaitCase {
     HoldPoint hold;
 };
 
-class WaitTest : public SimTest, public ::testing::WithParamInterface<WaitCase> { };
+class SimWaitTest : public SimTest, public ::testing::WithParamInterface<WaitCase> { };
 
-TEST_P(WaitTest, TeardownWaitsForTheNotificationInProgress)
+TEST_P(SimWaitTest, TeardownWaitsForTheNotificationInProgress)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -92,7 +92,7 @@ TEST_P(WaitTest, TeardownWaitsForTheNotificationInProgress)
     EXPECT_TRUE(returned.load());
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, WaitTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimWaitTest,
     ::testing::Values(
         WaitCase{"StopBeforeFrameReceived", Teardown::Stop, HoldPoint::BeforeNotification},
         WaitCase{"StopInsideFrameReceived", Teardown::Stop, HoldPoint::InFrameQuery},
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, WaitTest,
         WaitCase{"RevokeInsideFrameReceived", Teardown::RevokeAllFrames, HoldPoint::InFrameQuery}),
     CaseName());
 
-TEST_F(NotificationTest, StepThatMakesNoFrameCallIsNotHeldInAFrameQuery)
+TEST_F(SimNotificationTest, StepThatMakesNoFrameCallIsNotHeldInAFrameQuery)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -121,9 +121,10 @@ struct InsideCase {
     InsideCall call;
 };
 
-class InsideNotificationTest : public SimTest, public ::testing::WithParamInterface<InsideCase> { };
+class SimInsideNotificationTest : public SimTest,
+                                  public ::testing::WithParamInterface<InsideCase> { };
 
-TEST_P(InsideNotificationTest, OpenCloseAndFeatureWritesFailAndChangeNothing)
+TEST_P(SimInsideNotificationTest, OpenCloseAndFeatureWritesFailAndChangeNothing)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -159,7 +160,7 @@ TEST_P(InsideNotificationTest, OpenCloseAndFeatureWritesFailAndChangeNothing)
     EXPECT_EQ(runtime().step(0), StepResult::Delivered);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, InsideNotificationTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimInsideNotificationTest,
     ::testing::Values(InsideCase{"Open", InsideCall::Open}, InsideCase{"Close", InsideCall::Close},
         InsideCase{"SetPixelFormat", InsideCall::SetPixelFormat},
         InsideCase{"RunAcquisitionStop", InsideCall::RunAcquisitionStop}),
@@ -172,12 +173,12 @@ struct DeadlockCase {
     WaitingCall call;
 };
 
-class DeadlockInsideNotificationTest : public SimTest,
-                                       public ::testing::WithParamInterface<DeadlockCase> { };
+class SimDeadlockInsideNotificationTest : public SimTest,
+                                          public ::testing::WithParamInterface<DeadlockCase> { };
 
 // Waiting for the notification the call runs in never ends: the runtime
 // shows it at once.
-TEST_P(DeadlockInsideNotificationTest, CallThatWaitsForItsOwnNotificationIsADeadlock)
+TEST_P(SimDeadlockInsideNotificationTest, CallThatWaitsForItsOwnNotificationIsADeadlock)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const WaitingCall call = GetParam().call;
@@ -204,7 +205,7 @@ TEST_P(DeadlockInsideNotificationTest, CallThatWaitsForItsOwnNotificationIsADead
         "deadlock");
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, DeadlockInsideNotificationTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimDeadlockInsideNotificationTest,
     ::testing::Values(DeadlockCase{"Stop", WaitingCall::Stop},
         DeadlockCase{"FlushQueue", WaitingCall::FlushQueue},
         DeadlockCase{"RevokeAllFrames", WaitingCall::RevokeAllFrames}),
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, DeadlockInsideNotificationTest,
 
 // ---- Notifications at the same time ----------------------------------------------
 
-TEST_F(NotificationTest, WithTwoNotificationThreadsANotificationRunsWhileAnotherIsInside)
+TEST_F(SimNotificationTest, WithTwoNotificationThreadsANotificationRunsWhileAnotherIsInside)
 {
     sim::CameraSpec spec = smallCamera();
     spec.notificationThreads = 2;
@@ -235,7 +236,7 @@ TEST_F(NotificationTest, WithTwoNotificationThreadsANotificationRunsWhileAnother
     EXPECT_EQ(mostInside.load(), 2);
 }
 
-TEST_F(NotificationTest, StepsFromTwoThreadsAreAllDelivered)
+TEST_F(SimNotificationTest, StepsFromTwoThreadsAreAllDelivered)
 {
     sim::CameraSpec spec = smallCamera();
     spec.notificationThreads = 2;

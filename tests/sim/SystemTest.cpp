@@ -6,11 +6,11 @@
 namespace kestrik::test {
 namespace {
 
-using SystemTest = SimTest;
+using SimSystemTest = SimTest;
 
 // ---- One API for the whole process ------------------------------------------
 
-TEST_F(SystemTest, OneShutdownEndsTheApiForEveryStartupAndClosesEveryListedCamera)
+TEST_F(SimSystemTest, OneShutdownEndsTheApiForEveryStartupAndClosesEveryListedCamera)
 {
     runtime().addCamera(smallCamera());
     ASSERT_EQ(vimba().Startup(), VmbErrorSuccess); // a second user of the API
@@ -45,8 +45,8 @@ struct AfterShutdownCase {
     VmbErrorType expected;
 };
 
-class CallAfterShutdownTest : public SimTest,
-                              public ::testing::WithParamInterface<AfterShutdownCase> { };
+class SimCallAfterShutdownTest : public SimTest,
+                                 public ::testing::WithParamInterface<AfterShutdownCase> { };
 
 class NoListChanges : public AVT::VmbAPI::ICameraListObserver {
 public:
@@ -79,7 +79,7 @@ VmbErrorType callAfterShutdown(CallAfterShutdown call, const CameraPtr& camera)
     return camera->Close();
 }
 
-TEST_P(CallAfterShutdownTest, FailsUntilANewStartup)
+TEST_P(SimCallAfterShutdownTest, FailsUntilANewStartup)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -96,7 +96,7 @@ TEST_P(CallAfterShutdownTest, FailsUntilANewStartup)
     EXPECT_EQ(again->Open(VmbAccessModeFull), VmbErrorSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, CallAfterShutdownTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimCallAfterShutdownTest,
     ::testing::Values(
         AfterShutdownCase{"GetCameras", CallAfterShutdown::GetCameras, VmbErrorApiNotStarted},
         AfterShutdownCase{"Open", CallAfterShutdown::Open, VmbErrorApiNotStarted},
@@ -121,9 +121,9 @@ struct SecondOpenCase {
     VmbErrorType expected;
 };
 
-class SecondOpenTest : public SimTest, public ::testing::WithParamInterface<SecondOpenCase> { };
+class SimSecondOpenTest : public SimTest, public ::testing::WithParamInterface<SecondOpenCase> { };
 
-TEST_P(SecondOpenTest, EveryCallerSharesOneObjectAndOneCloseEndsTheCaptureOfAll)
+TEST_P(SimSecondOpenTest, EveryCallerSharesOneObjectAndOneCloseEndsTheCaptureOfAll)
 {
     runtime().setSecondOpen(GetParam().answer);
     runtime().addCamera(smallCamera());
@@ -145,12 +145,12 @@ TEST_P(SecondOpenTest, EveryCallerSharesOneObjectAndOneCloseEndsTheCaptureOfAll)
     EXPECT_EQ(Runtime::liveObservers(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SecondOpenTest,
+INSTANTIATE_TEST_SUITE_P(Answers, SimSecondOpenTest,
     ::testing::Values(SecondOpenCase{"Succeeds", sim::SecondOpen::Succeeds, VmbErrorSuccess},
         SecondOpenCase{"Fails", sim::SecondOpen::Fails, VmbErrorInvalidAccess}),
     CaseName());
 
-TEST_F(SystemTest, SecondOpenSucceedsByDefault)
+TEST_F(SimSystemTest, SecondOpenSucceedsByDefault)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -159,7 +159,7 @@ TEST_F(SystemTest, SecondOpenSucceedsByDefault)
 
 // ---- Order and churn of the list ----------------------------------------------
 
-TEST_F(SystemTest, ListIsInAscendingByteOrderOfTheIdsWhateverTheOrderOfAdding)
+TEST_F(SimSystemTest, ListIsInAscendingByteOrderOfTheIdsWhateverTheOrderOfAdding)
 {
     for (const char* id : {"DEV_a", "DEV_\xE9", "DEV_2", "DEV_Z", "DEV_10"}) {
         sim::CameraSpec spec = smallCamera();
@@ -177,7 +177,7 @@ TEST_F(SystemTest, ListIsInAscendingByteOrderOfTheIdsWhateverTheOrderOfAdding)
     EXPECT_EQ(ids, (std::vector<std::string>{"DEV_10", "DEV_2", "DEV_Z", "DEV_a", "DEV_\xE9"}));
 }
 
-TEST_F(SystemTest, CameraObjectKnowsItsIdAndSerialNumber)
+TEST_F(SimSystemTest, CameraObjectKnowsItsIdAndSerialNumber)
 {
     sim::CameraSpec spec = smallCamera();
     spec.id = "DEV_000F315B";
@@ -190,7 +190,7 @@ TEST_F(SystemTest, CameraObjectKnowsItsIdAndSerialNumber)
     EXPECT_EQ(serial, "02-2110A-06125");
 }
 
-TEST_F(SystemTest, VanishedCameraIsDroppedUnclosedAndComesBackAsANewObject)
+TEST_F(SimSystemTest, VanishedCameraIsDroppedUnclosedAndComesBackAsANewObject)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -213,7 +213,7 @@ TEST_F(SystemTest, VanishedCameraIsDroppedUnclosedAndComesBackAsANewObject)
     EXPECT_EQ(cameras[0]->Open(VmbAccessModeFull), VmbErrorSuccess);
 }
 
-TEST_F(SystemTest, ListingAgainLetsGoOfTheObjectsTheCallerStillHeld)
+TEST_F(SimSystemTest, ListingAgainLetsGoOfTheObjectsTheCallerStillHeld)
 {
     runtime().addCamera(smallCamera());
     ASSERT_EQ(vimba().Startup(), VmbErrorSuccess);
@@ -235,10 +235,10 @@ struct StaleCase {
     VmbErrorType expected;
 };
 
-class StaleObjectTest : public SimTest, public ::testing::WithParamInterface<StaleCase> { };
+class SimStaleObjectTest : public SimTest, public ::testing::WithParamInterface<StaleCase> { };
 
 // The object of a device that left; its device is back with a new one.
-TEST_P(StaleObjectTest, CallsThatReachTheDeviceFail)
+TEST_P(SimStaleObjectTest, CallsThatReachTheDeviceFail)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -269,7 +269,7 @@ TEST_P(StaleObjectTest, CallsThatReachTheDeviceFail)
     EXPECT_EQ(result, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, StaleObjectTest,
+INSTANTIATE_TEST_SUITE_P(Calls, SimStaleObjectTest,
     ::testing::Values(StaleCase{"Open", StaleCall::Open, VmbErrorNotFound},
         StaleCase{"GetFeatureByName", StaleCall::GetFeatureByName, VmbErrorBadHandle},
         StaleCase{"StartContinuousImageAcquisition", StaleCall::StartContinuousImageAcquisition,
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, StaleObjectTest,
         StaleCase{"QueueFrame", StaleCall::QueueFrame, VmbErrorBadHandle}),
     CaseName());
 
-TEST_F(SystemTest, TeardownOfAVanishedCameraLetsGoOfItsFramesButCloseFails)
+TEST_F(SimSystemTest, TeardownOfAVanishedCameraLetsGoOfItsFramesButCloseFails)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
@@ -293,7 +293,7 @@ TEST_F(SystemTest, TeardownOfAVanishedCameraLetsGoOfItsFramesButCloseFails)
     EXPECT_EQ(camera->Close(), VmbErrorSuccess);
 }
 
-TEST_F(SystemTest, ShutdownDoesNotReachAVanishedCamera)
+TEST_F(SimSystemTest, ShutdownDoesNotReachAVanishedCamera)
 {
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();

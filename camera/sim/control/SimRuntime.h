@@ -58,8 +58,9 @@ enum class ColourName { Rgb8Packed, Rgb8, None };
 
 // What the "DeviceReset" command answers to IsCommandDone through the handle
 // it was run on, while the device is away rebooting. The vendor's answer is
-// not known, so each plausible one is an option. Once the device is back,
-// that handle answers VmbErrorBadHandle whatever the behaviour.
+// not known, so each plausible one is an option. Once the device is back
+// (noticed at the next GetCameras, advanceClock() or discovery event), that
+// handle answers VmbErrorBadHandle whatever the behaviour.
 enum class ResetBehaviour {
     Completes, // done after pollsUntilDone questions
     NeverDone, // succeeds but never reports done
@@ -132,10 +133,11 @@ struct CameraSpec {
 
 // Frame counts of one device over the runtime's life (until reset()).
 struct CameraCounts {
-    uint64_t produced = 0; // exposures: delivered + dropped (+ in flight)
+    uint64_t produced = 0; // exposures: delivered + dropped + uncaptured (+ in flight)
     uint64_t delivered = 0; // notifications that returned
     uint64_t givenBack = 0; // frames queued back with QueueFrame
-    uint64_t dropped = 0; // exposures that found no capture or no queued frame
+    uint64_t dropped = 0; // exposures a capture lost: no frame queued, or the capture ended
+    uint64_t uncaptured = 0; // exposures while no capture ran (the device acquiring after Close)
 };
 
 enum class StepResult {
@@ -196,6 +198,7 @@ public:
     // A discovery event of the C layer for the device with this
     // "DiscoveryCameraEvent" value and no change to the device (unplug() and
     // plug() send 0 and 1 themselves): observers get the mapping of the value.
+    // Nothing while the device is not present or the API does not run.
     void discoveryEvent(std::size_t camera, int eventValue);
 
     // The device exposes one frame and hands it to the capture's observer;

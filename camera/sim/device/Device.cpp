@@ -62,7 +62,7 @@ void expose(State& s, Device& d, const StepRequest& request, std::unique_lock<st
     const uint64_t number = d.frameCounter++;
     Camera::Impl* target = d.current;
     if (target == nullptr || !target->stream.capturing) {
-        ++d.counts.dropped;
+        ++d.counts.uncaptured;
         s.finish(request.ticket, StepResult::NotCaptured);
         return;
     }
