@@ -1,0 +1,161 @@
+// The "Format" menu on cameras that offer different sets of formats: which
+// format each item takes, the lines it writes, the pixel type announced and
+// the picture the host shows.
+
+#include <string>
+#include <vector>
+
+#include "tests/support/PluginTest.h"
+
+namespace kestrik::test {
+namespace {
+
+using sim::PixelFormat;
+using sim::StepResult;
+
+enum class Offers { ColourOnly, BayerOnly, All, MonoOnly };
+
+struct FormatCase {
+    const char* name;
+    Offers offers;
+    const char* item; // "Auto", "Bayer", "Mono"
+    PixelFormat format; // what the device runs in afterwards
+    Lines startLines;
+    int32_t pixelType;
+};
+
+sim::CameraSpec cameraOffering(Offers offers)
+{
+    sim::CameraSpec spec = steppedCamera();
+    spec.colour = offers == Offers::ColourOnly || offers == Offers::All ? sim::ColourName::Rgb8Packed
+                                                                        : sim::ColourName::None;
+    if (offers == Offers::BayerOnly || offers == Offers::All) {
+        spec.bayerFormats = {PixelFormat::BayerGR8, PixelFormat::BayerBG8};
+    }
+    return spec;
+}
+
+bool isBayer(PixelFormat format)
+{
+    return format == PixelFormat::BayerGR8 || format == PixelFormat::BayerRG8
+        || format == PixelFormat::BayerGB8 || format == PixelFormat::BayerBG8;
+}
+
+// The channel (0 R, 1 G, 2 B) a Bayer layout puts at a site: the name gives
+// the first two pixels of the first row.
+int channelAt(PixelFormat format, uint32_t x, uint32_t y)
+{
+    static const int kRg[2][2] = {{0, 1}, {1, 2}};
+    static const int kGr[2][2] = {{1, 0}, {2, 1}};
+    static const int kGb[2][2] = {{1, 2}, {0, 1}};
+    static const int kBg[2][2] = {{2, 1}, {1, 0}};
+    const int(*pattern)[2] = format == PixelFormat::BayerRG8 ? kRg
+        : format == PixelFormat::BayerGR8                    ? kGr
+        : format == PixelFormat::BayerGB8                    ? kGb
+                                                             : kBg;
+    return pattern[y % 2][x % 2];
+}
+
+// "" when every pixel of the camera's picture shows, in the channel its site
+// holds, the raw sample the camera sent there, with alpha 255, and the rest
+// of the host's picture is black.
+std::string nativeSitesDifference(const host::ShownPicture& shown, uint64_t frameNumber,
+    uint32_t width, uint32_t height, PixelFormat format)
+{
+    if (shown.pixelType != OP_CPUMemPixelType::RGBA8Fixed) {
+        return "not RGBA";
+    }
+    std::vector<uint8_t> raw(std::size_t{width} * height);
+    sim::Runtime::renderFrame(frameNumber, width, height, format, raw.data());
+    for (int32_t y = 0; y < shown.height; ++y) {
+        for (int32_t x = 0; x < shown.width; ++x) {
+            const uint8_t* pixel = shown.pixel(x, y);
+            const auto cx = static_cast<uint32_t>(x);
+            const auto cy = static_cast<uint32_t>(y);
+            if (cx < width && cy < height) {
+                const int channel = channelAt(format, cx, cy);
+                if (pixel[channel] != raw[std::size_t{cy} * width + cx] || pixel[3] != 255) {
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y)
+                        + ") does not keep its raw sample";
+                }
+            } else if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0 || pixel[3] != 255) {
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is not black";
+            }
+        }
+    }
+    return "";
+}
+
+class FormatChoiceTest : public PluginTest, public ::testing::WithParamInterface<FormatCase> { };
+
+TEST_P(FormatChoiceTest, ItemTakesItsFormatAndTheHostShowsIt)
+{
+    const FormatCase& c = GetParam();
+    simulator().addCamera(cameraOffering(c.offers));
+    create();
+    lines();
+    host_->setParameter(kParFormat, std::string(c.item));
+    cook(); // a new format: capture stops
+    cook(); // and starts in it
+    // "Auto" is the default: nothing changes. Another item stops capture and
+    // starts it in its format.
+    Lines expected;
+    if (std::string(c.item) != "Auto") {
+        expected = {"End capture", "Closed Camera"};
+        expected.insert(expected.end(), c.startLines.begin(), c.startLines.end());
+    }
+    EXPECT_EQ(lines(), expected);
+    ASSERT_TRUE(top_->capturing);
+    EXPECT_EQ(simulator().pixelFormat(0), c.format);
+    EXPECT_EQ(top_->pixelType, c.pixelType);
+
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cook();
+    ASSERT_EQ(cooked_.location, 0);
+    const uint64_t frame = simulator().counts(0).produced - 1;
+    if (isBayer(c.format)) {
+        EXPECT_EQ(nativeSitesDifference(shown(), frame, 1280, 1024, c.format), "");
+    } else {
+        EXPECT_EQ(showsFrame(frame, c.format), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, FormatChoiceTest,
+    ::testing::Values(
+        FormatCase{"AutoOnColour", Offers::ColourOnly, "Auto", PixelFormat::Rgb8Packed, {}, 1},
+        FormatCase{"AutoOnBayer", Offers::BayerOnly, "Auto", PixelFormat::BayerGR8, {}, 1},
+        FormatCase{"AutoOnAll", Offers::All, "Auto", PixelFormat::Rgb8Packed, {}, 1},
+        FormatCase{"AutoOnMono", Offers::MonoOnly, "Auto", PixelFormat::Mono8, {}, 3},
+        FormatCase{"BayerOnColour", Offers::ColourOnly, "Bayer", PixelFormat::Rgb8Packed,
+            {"Camera Found"}, 1},
+        FormatCase{"BayerOnBayer", Offers::BayerOnly, "Bayer", PixelFormat::BayerGR8,
+            {"Camera Found", "Set pixel format BayerGR8"}, 1},
+        FormatCase{"BayerOnAll", Offers::All, "Bayer", PixelFormat::BayerGR8,
+            {"Camera Found", "Set pixel format BayerGR8"}, 1},
+        FormatCase{"BayerOnMono", Offers::MonoOnly, "Bayer", PixelFormat::Mono8,
+            {"Camera Found", "Set pixel format Mono8"}, 3},
+        FormatCase{"MonoOnColour", Offers::ColourOnly, "Mono", PixelFormat::Mono8,
+            {"Camera Found", "Set pixel format Mono8"}, 3},
+        FormatCase{"MonoOnBayer", Offers::BayerOnly, "Mono", PixelFormat::Mono8,
+            {"Camera Found", "Set pixel format Mono8"}, 3},
+        FormatCase{"MonoOnAll", Offers::All, "Mono", PixelFormat::Mono8,
+            {"Camera Found", "Set pixel format Mono8"}, 3},
+        FormatCase{"MonoOnMono", Offers::MonoOnly, "Mono", PixelFormat::Mono8,
+            {"Camera Found", "Set pixel format Mono8"}, 3}),
+    CaseName());
+
+// On a camera that offers only Bayer formats, the default "Auto" takes the
+// first one it accepts, in the order BayerRG8, BayerGR8, BayerGB8, BayerBG8.
+class BayerCreationTest : public PluginTest { };
+
+TEST_F(BayerCreationTest, AutoTakesTheFirstAcceptedBayerFormatAtCreation)
+{
+    simulator().addCamera(cameraOffering(Offers::BayerOnly));
+    create();
+    EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Set pixel format BayerGR8"}));
+    EXPECT_EQ(top_->pixelType, 1);
+    EXPECT_EQ(simulator().pixelFormat(0), PixelFormat::BayerGR8);
+}
+
+} // namespace
+} // namespace kestrik::test
