@@ -1,6 +1,6 @@
 // The features of a simulated device: the reset command and its effect on
 // the device and the handle, calls of the wrong type, and the pixel format's
-// names and codes.
+// names and codes, the Bayer formats among them.
 
 #include <algorithm>
 
@@ -161,13 +161,21 @@ INSTANTIATE_TEST_SUITE_P(Calls, SimWrongTypeTest,
         WrongTypeCase{"PixelFormatAsFloat", "PixelFormat", FeatureCall::GetFloat},
         WrongTypeCase{"SetPixelFormatAsFloat", "PixelFormat", FeatureCall::SetFloat},
         WrongTypeCase{"RangeOfPixelFormat", "PixelFormat", FeatureCall::GetRange},
-        WrongTypeCase{"IncrementOfPixelFormat", "PixelFormat", FeatureCall::GetIncrement}),
+        WrongTypeCase{"IncrementOfPixelFormat", "PixelFormat", FeatureCall::GetIncrement},
+        WrongTypeCase{"ExposureTimeAsString", "ExposureTime", FeatureCall::GetString},
+        WrongTypeCase{"SetGainAsString", "Gain", FeatureCall::SetString},
+        WrongTypeCase{"RunGain", "Gain", FeatureCall::RunCommand},
+        WrongTypeCase{"ExposureAutoAsFloat", "ExposureAuto", FeatureCall::GetFloat},
+        WrongTypeCase{"SetGainAutoAsFloat", "GainAuto", FeatureCall::SetFloat},
+        WrongTypeCase{"RangeOfExposureAuto", "ExposureAuto", FeatureCall::GetRange},
+        WrongTypeCase{"IncrementOfGainAuto", "GainAuto", FeatureCall::GetIncrement}),
     CaseName());
 
 TEST_F(SimFeatureTest, FeatureLookupFailsForWhatIsNotThere)
 {
     sim::CameraSpec spec = smallCamera();
     spec.hasDeviceReset = false;
+    spec.hasGain = false;
     runtime().addCamera(spec);
     CameraPtr camera = firstCamera();
     FeaturePtr found;
@@ -239,6 +247,67 @@ INSTANTIATE_TEST_SUITE_P(Names, SimPixelFormatTest,
             VmbPixelFormatMono8, 1},
         FormatCase{"MonoCameraTakesMono8", sim::ColourName::None, "Mono8", VmbErrorSuccess,
             VmbPixelFormatMono8, 1}),
+    CaseName());
+
+// Which of every format name a camera's "PixelFormat" accepts, and the one
+// it starts in.
+struct OfferCase {
+    const char* name;
+    sim::ColourName colour;
+    std::vector<sim::PixelFormat> bayer;
+    const char* startsIn;
+    std::vector<std::string> accepted;
+};
+
+class PixelFormatOfferTest : public SimTest, public ::testing::WithParamInterface<OfferCase> { };
+
+TEST_P(PixelFormatOfferTest, AcceptsExactlyTheOfferedNamesAndReadsThemBack)
+{
+    const OfferCase& c = GetParam();
+    sim::CameraSpec spec = smallCamera();
+    spec.colour = c.colour;
+    spec.bayerFormats = c.bayer;
+    runtime().addCamera(spec);
+    CameraPtr camera = openCamera();
+    const FeaturePtr format = feature(camera, "PixelFormat");
+    std::string value;
+    ASSERT_EQ(format->GetValue(value), VmbErrorSuccess);
+    EXPECT_EQ(value, c.startsIn);
+
+    std::vector<std::string> accepted;
+    for (const char* name :
+        {"RGB8Packed", "RGB8", "Mono8", "BayerGR8", "BayerRG8", "BayerGB8", "BayerBG8"}) {
+        const VmbErrorType result = format->SetValue(name);
+        if (result == VmbErrorSuccess) {
+            accepted.push_back(name);
+            ASSERT_EQ(format->GetValue(value), VmbErrorSuccess);
+            EXPECT_EQ(value, name);
+        } else {
+            EXPECT_EQ(result, VmbErrorInvalidValue) << name;
+        }
+    }
+    EXPECT_EQ(accepted, c.accepted);
+}
+
+using sim::PixelFormat;
+
+INSTANTIATE_TEST_SUITE_P(Cameras, PixelFormatOfferTest,
+    ::testing::Values(OfferCase{"ColourWithoutBayer", sim::ColourName::Rgb8Packed, {}, "RGB8Packed",
+                          {"RGB8Packed", "Mono8"}},
+        OfferCase{"ColourAndTwoBayer", sim::ColourName::Rgb8,
+            {PixelFormat::BayerBG8, PixelFormat::BayerRG8}, "RGB8",
+            {"RGB8", "Mono8", "BayerRG8", "BayerBG8"}},
+        // No RGB colour format: the camera starts in the first Bayer format
+        // listed.
+        OfferCase{"BayerOnly", sim::ColourName::None, {PixelFormat::BayerGB8}, "BayerGB8",
+            {"Mono8", "BayerGB8"}},
+        OfferCase{"EveryBayer", sim::ColourName::None,
+            {PixelFormat::BayerBG8, PixelFormat::BayerGR8, PixelFormat::BayerRG8,
+                PixelFormat::BayerGB8},
+            "BayerBG8", {"Mono8", "BayerGR8", "BayerRG8", "BayerGB8", "BayerBG8"}},
+        // Formats that are not Bayer layouts offer nothing there.
+        OfferCase{"MonoListedAsBayer", sim::ColourName::None,
+            {PixelFormat::Rgb8Packed, PixelFormat::Mono8}, "Mono8", {"Mono8"}}),
     CaseName());
 
 } // namespace

@@ -1,5 +1,5 @@
 // What a frame reports of itself, whatever its status, and the picture the
-// simulated devices draw.
+// simulated devices draw, in colour, grey and the Bayer mosaics.
 
 #include <algorithm>
 #include <numeric>
@@ -199,6 +199,74 @@ TEST_P(SimPictureTest, FlipAndMirrorShowAndEveryFrameIsStamped)
 INSTANTIATE_TEST_SUITE_P(Formats, SimPictureTest,
     ::testing::Values(
         PictureCase{"Rgb8", PixelFormat::Rgb8Packed}, PictureCase{"Mono8", PixelFormat::Mono8}),
+    CaseName());
+
+// ---- Bayer frames ---------------------------------------------------------------
+
+struct BayerCase {
+    const char* name;
+    PixelFormat format;
+    VmbPixelFormatType code;
+    // The colours of the first two pixels of row 0, then of row 1.
+    const char* tile;
+};
+
+class BayerFrameTest : public SimTest, public ::testing::WithParamInterface<BayerCase> { };
+
+TEST_P(BayerFrameTest, FramesReportTheirCodeAndCarryTheMosaicOfTheColourPicture)
+{
+    const BayerCase& c = GetParam();
+    sim::CameraSpec spec = smallCamera();
+    spec.colour = sim::ColourName::None;
+    spec.bayerFormats = {c.format};
+    runtime().addCamera(spec);
+    CameraPtr camera = openCamera();
+    ASSERT_EQ(feature(camera, "PixelFormat")->SetValue(c.name), VmbErrorSuccess);
+    TestObserver* observer = start(camera, keepFrame);
+    // Frame 1: its stamp is not all zero bytes.
+    ASSERT_EQ(runtime().step(0), StepResult::Delivered);
+    ASSERT_EQ(runtime().step(0), StepResult::Delivered);
+    const FramePtr frame = observer->kept().back();
+
+    VmbPixelFormatType format = VmbPixelFormatRgb8;
+    VmbUint32_t width = 0;
+    VmbUint32_t height = 0;
+    VmbUint32_t imageSize = 0;
+    VmbUchar_t* image = nullptr;
+    ASSERT_EQ(frame->GetPixelFormat(format), VmbErrorSuccess);
+    ASSERT_EQ(frame->GetWidth(width), VmbErrorSuccess);
+    ASSERT_EQ(frame->GetHeight(height), VmbErrorSuccess);
+    ASSERT_EQ(frame->GetImageSize(imageSize), VmbErrorSuccess);
+    ASSERT_EQ(frame->GetImage(image), VmbErrorSuccess);
+    EXPECT_EQ(format, c.code);
+    EXPECT_EQ(width, 64U);
+    EXPECT_EQ(height, 48U);
+    EXPECT_EQ(imageSize, 64U * 48U);
+    EXPECT_EQ(sim::pixelFormatCode(c.format), c.code);
+    EXPECT_EQ(sim::bytesPerPixel(c.format), 1U);
+
+    const std::vector<uint8_t> colour = picture(1, 64, 48);
+    std::vector<uint8_t> expected(64 * 48);
+    for (std::size_t y = 0; y < 48; ++y) {
+        for (std::size_t x = 0; x < 64; ++x) {
+            const char site = c.tile[(y % 2) * 2 + x % 2];
+            const std::size_t channel = std::string("RGB").find(site);
+            expected[y * 64 + x] = colour[(y * 64 + x) * 3 + channel];
+        }
+    }
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(image, image + expected.size()), expected);
+    // What tests of the plug-in compute the raw bytes with.
+    std::vector<uint8_t> rendered(expected.size());
+    Runtime::renderFrame(1, 64, 48, c.format, rendered.data());
+    EXPECT_EQ(rendered, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BayerFrameTest,
+    ::testing::Values(BayerCase{"BayerGR8", PixelFormat::BayerGR8, VmbPixelFormatBayerGR8, "GRBG"},
+        BayerCase{"BayerRG8", PixelFormat::BayerRG8, VmbPixelFormatBayerRG8, "RGGB"},
+        BayerCase{"BayerGB8", PixelFormat::BayerGB8, VmbPixelFormatBayerGB8, "GBRG"},
+        BayerCase{"BayerBG8", PixelFormat::BayerBG8, VmbPixelFormatBayerBG8, "BGGR"}),
     CaseName());
 
 } // namespace

@@ -59,7 +59,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     app.add_option("--cameras", options.cameras, "simulated cameras in the list")
         ->default_val(1)
         ->check(CLI::Range(0, 16));
-    app.add_flag("--mono", options.mono, "cameras accept \"Mono8\" only");
+    auto* mono = app.add_flag("--mono", options.mono, "cameras accept \"Mono8\" only");
+    app.add_option("--bayer", options.bayer,
+           "cameras offer no RGB colour format but this 8-bit Bayer format (and \"Mono8\"): "
+           "rg, gr, gb, bg")
+        ->check(CLI::IsMember({"rg", "gr", "gb", "bg"}))
+        ->excludes(mono);
     app.add_option("--camera-fps", options.cameraFps, "camera frame rate")
         ->default_val(30.0)
         ->check(CLI::Range(0.1, 2000.0));

@@ -31,6 +31,9 @@ struct Options {
     bool exposureAuto = false; // "Exposuremode" Auto
     int cameras = 1;
     bool mono = false;
+    // rg, gr, gb, bg: cameras with no RGB colour format but that 8-bit Bayer
+    // format (and "Mono8"); empty: none.
+    std::string bayer;
     double cameraFps = 30.0;
     std::string size = "1280x1024"; // the camera's image size
     double incomplete = 0.0;

@@ -1,5 +1,7 @@
 #include "tools/run/SimulatedCameras.h"
 
+#include <vector>
+
 #include "camera/sim/control/SimRuntime.h"
 
 namespace kestrik::run {
@@ -15,11 +17,23 @@ void addSimulatedCameras(const Options& options)
     } else if (options.resetBehaviour == "errors") {
         behaviour = sim::ResetBehaviour::Errors;
     }
+    std::vector<sim::PixelFormat> bayer;
+    if (options.bayer == "rg") {
+        bayer.push_back(sim::PixelFormat::BayerRG8);
+    } else if (options.bayer == "gr") {
+        bayer.push_back(sim::PixelFormat::BayerGR8);
+    } else if (options.bayer == "gb") {
+        bayer.push_back(sim::PixelFormat::BayerGB8);
+    } else if (options.bayer == "bg") {
+        bayer.push_back(sim::PixelFormat::BayerBG8);
+    }
     for (int i = 0; i < options.cameras; ++i) {
         sim::CameraSpec spec;
         spec.width = static_cast<uint32_t>(size.width);
         spec.height = static_cast<uint32_t>(size.height);
-        spec.colour = options.mono ? sim::ColourName::None : sim::ColourName::Rgb8Packed;
+        spec.colour
+            = options.mono || !bayer.empty() ? sim::ColourName::None : sim::ColourName::Rgb8Packed;
+        spec.bayerFormats = bayer;
         spec.hasDeviceReset = !options.noDeviceReset;
         spec.frameRate = options.cameraFps;
         spec.faultRates.incomplete = options.incomplete;

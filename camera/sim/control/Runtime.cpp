@@ -364,6 +364,34 @@ PixelFormat Runtime::pixelFormat(std::size_t camera) const
     return deviceAt(s, camera)->format;
 }
 
+double Runtime::exposureTime(std::size_t camera) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return deviceAt(s, camera)->exposure.value;
+}
+
+double Runtime::gain(std::size_t camera) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return deviceAt(s, camera)->gain.value;
+}
+
+std::string Runtime::exposureAuto(std::size_t camera) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return autoModeName(deviceAt(s, camera)->exposure.mode);
+}
+
+std::string Runtime::gainAuto(std::size_t camera) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return autoModeName(deviceAt(s, camera)->gain.mode);
+}
+
 int Runtime::framesQueued(std::size_t camera) const
 {
     State& s = state();

@@ -42,19 +42,38 @@
 namespace kestrik::sim {
 
 // The byte layout of a frame: VmbPixelFormatRgb8 (three bytes a pixel, R G B,
-// whichever name the camera gives it) or VmbPixelFormatMono8.
-enum class PixelFormat { Rgb8Packed, Mono8 };
+// whichever name the camera gives it), VmbPixelFormatMono8, or one of the
+// 8-bit Bayer mosaics (one byte a pixel; the name gives the colours of the
+// first two pixels of the first row: BayerRG8 has R G R G ... in row 0 and
+// G B G B ... in row 1). A camera's "PixelFormat" names the Bayer layouts
+// "BayerGR8", "BayerRG8", "BayerGB8" and "BayerBG8".
+enum class PixelFormat { Rgb8Packed, Mono8, BayerGR8, BayerRG8, BayerGB8, BayerBG8 };
 
-// Bytes per pixel of a frame layout: 3 or 1.
+// Bytes per pixel of a frame layout: 3 for Rgb8Packed, 1 for the others.
 KESTRIK_SIM_API std::size_t bytesPerPixel(PixelFormat format);
-// The camera API's code of a frame layout (0x02180014 or 0x01080001).
+// The camera API's code of a frame layout: VmbPixelFormatRgb8 (0x02180014),
+// VmbPixelFormatMono8 (0x01080001), VmbPixelFormatBayerGR8 (0x01080008) to
+// VmbPixelFormatBayerBG8 (0x0108000B).
 KESTRIK_SIM_API VmbPixelFormatType pixelFormatCode(PixelFormat format);
 
 // The name under which a camera's "PixelFormat" lists its colour format:
 // "RGB8Packed" (the GigE Vision 1.x name) or "RGB8" (the PFNC name), or no
-// colour format at all (the camera accepts "Mono8" only). Either name gives
-// frames of VmbPixelFormatRgb8. "Mono8" is accepted by every camera.
+// RGB colour format at all (the camera accepts "Mono8" and the Bayer formats
+// of its CameraSpec only). Either name gives frames of VmbPixelFormatRgb8.
+// "Mono8" is accepted by every camera.
 enum class ColourName { Rgb8Packed, Rgb8, None };
+
+// The name of a camera's exposure time feature: "ExposureTime" (the SFNC
+// name), "ExposureTimeAbs" (older GigE cameras), or no such feature.
+enum class ExposureName { ExposureTime, ExposureTimeAbs, None };
+
+// The range of a float feature (GetRange) and its increment (GetIncrement);
+// an increment of 0: the feature has none, and GetIncrement fails.
+struct FloatLimits {
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double increment = 0.0;
+};
 
 // What the "DeviceReset" command answers to IsCommandDone through the handle
 // it was run on, while the device is away rebooting. The vendor's answer is
@@ -108,6 +127,11 @@ struct CameraSpec {
     uint32_t width = 1280;
     uint32_t height = 1024;
     ColourName colour = ColourName::Rgb8Packed;
+    // The 8-bit Bayer layouts "PixelFormat" also accepts, by their names
+    // ("BayerRG8" and so on); entries that are not Bayer layouts are ignored.
+    // A camera with no RGB colour format (colour None) starts in the first of
+    // them, if any, else in "Mono8".
+    std::vector<PixelFormat> bayerFormats;
     bool hasDeviceReset = true; // false: no "DeviceReset" feature
     double frameRate = 0.0; // frames a second; 0: frames come only from step()
     FrameFaultRates faultRates;
@@ -129,6 +153,33 @@ struct CameraSpec {
     // Frames one capture can announce; StartContinuousImageAcquisition skips
     // those beyond it and still succeeds. 0: no limit.
     int announceLimit = 0;
+
+    // Exposure and gain, the camera's own float features: the exposure time
+    // in microseconds under exposureName, "Gain" in dB, and the enumerations
+    // "ExposureAuto" and "GainAuto" ("Off", "Once", "Continuous"), each auto
+    // feature only beside its value feature. SetValue(double) takes a value
+    // within the limits and on the increment's grid from the minimum, and
+    // only while the matching auto mode is "Off"; the device writes no value
+    // outside its limits itself, so that reads always lie within them. Both
+    // can be written while the device acquires. After power-up and a reset
+    // the values are the ...Default ones and the auto modes "Off".
+    ExposureName exposureName = ExposureName::ExposureTime;
+    FloatLimits exposureLimits{10.0, 1000000.0, 1.0};
+    double exposureDefault = 10000.0;
+    bool hasGain = true;
+    FloatLimits gainLimits{0.0, 24.0, 0.1};
+    double gainDefault = 0.0;
+    bool hasAutoModes = true; // false: no "ExposureAuto" nor "GainAuto"
+    // Where the device's own adjustment ("Once", "Continuous") takes each
+    // value, clamped to its limits: the simulated scene never changes, so
+    // one adjustment settles it.
+    double exposureAutoValue = 20000.0;
+    double gainAutoValue = 6.0;
+    // What the device answers to every SetValue(double) on the exposure time
+    // or the gain that passes the checks of range, increment and auto mode
+    // (a write the device refuses); nothing is written unless it is
+    // VmbErrorSuccess.
+    VmbErrorType valueWriteResult = VmbErrorSuccess;
 };
 
 // Frame counts of one device over the runtime's life (until reset()).
@@ -231,6 +282,13 @@ public:
     // "AcquisitionStop" (or until it leaves). Close does not end it.
     bool deviceAcquiring(std::size_t camera) const;
     PixelFormat pixelFormat(std::size_t camera) const; // the layout the device is set to
+    // The device's exposure time (µs) and gain (dB) now, and its auto modes
+    // ("Off", "Once", "Continuous"), whether or not it has those features
+    // (without them: the defaults of its CameraSpec, "Off").
+    double exposureTime(std::size_t camera) const;
+    double gain(std::size_t camera) const;
+    std::string exposureAuto(std::size_t camera) const;
+    std::string gainAuto(std::size_t camera) const;
     int framesQueued(std::size_t camera) const; // frames in the captures' input queues
     // Frames of running captures that are neither queued nor in the runtime's
     // hands (being filled, waiting for or inside a notification): those the
@@ -275,10 +333,13 @@ public:
     // with the frame number; a fixed white square near the top-left corner; a
     // white square that moves along the middle band with the frame number;
     // and the frame number in the image's first four bytes (little endian).
+    // A Bayer layout is the mosaic of the Rgb8Packed picture: each pixel is
+    // the channel of that picture's pixel which the layout puts at its site
+    // (so frameNumberOf does not apply to it).
     // Writes width * height * bytesPerPixel(format) bytes.
     static void renderFrame(
         uint64_t frameNumber, uint32_t width, uint32_t height, PixelFormat format, uint8_t* out);
-    // The frame number stamped into an image by renderFrame.
+    // The frame number stamped into an Rgb8Packed or Mono8 image by renderFrame.
     static uint32_t frameNumberOf(const uint8_t* image);
 
     Runtime(const Runtime&) = delete;

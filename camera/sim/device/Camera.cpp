@@ -94,7 +94,12 @@ std::string named(const Camera::Impl& c, const std::string& rest = std::string()
 
 bool featureKind(const Camera::Impl& c, const std::string& name, FeatureKind& kind)
 {
-    if (name == "PixelFormat") {
+    kestrik::sim::ExposureFeature exposure = kestrik::sim::ExposureFeature::ExposureValue;
+    if (kestrik::sim::findExposureFeature(c.device->spec, name, exposure)) {
+        const bool value = exposure == kestrik::sim::ExposureFeature::ExposureValue
+            || exposure == kestrik::sim::ExposureFeature::GainValue;
+        kind = value ? FeatureKind::Float : FeatureKind::Enumeration;
+    } else if (name == "PixelFormat") {
         kind = FeatureKind::Enumeration;
     } else if (name == "PayloadSize") {
         kind = FeatureKind::Integer;

@@ -1,5 +1,6 @@
 #include "device/Device.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "device/CameraImpl.h"
@@ -18,11 +19,30 @@ Device::Device(std::size_t i, CameraSpec s)
     , spec(std::move(s))
     , rng(spec.seed)
     , format(defaultFormat())
-{ }
+{
+    powerUpExposure(*this);
+}
 
 PixelFormat Device::defaultFormat() const
 {
-    return spec.colour == ColourName::None ? PixelFormat::Mono8 : PixelFormat::Rgb8Packed;
+    if (spec.colour != ColourName::None) {
+        return PixelFormat::Rgb8Packed;
+    }
+    for (const PixelFormat bayer : spec.bayerFormats) {
+        if (offersBayer(bayer)) {
+            return bayer;
+        }
+    }
+    return PixelFormat::Mono8;
+}
+
+bool Device::offersBayer(PixelFormat bayer) const
+{
+    if (bayer == PixelFormat::Rgb8Packed || bayer == PixelFormat::Mono8) {
+        return false;
+    }
+    return std::find(spec.bayerFormats.begin(), spec.bayerFormats.end(), bayer)
+        != spec.bayerFormats.end();
 }
 
 uint32_t Device::payloadSize() const
@@ -60,6 +80,7 @@ void expose(State& s, Device& d, const StepRequest& request, std::unique_lock<st
 {
     ++d.counts.produced;
     const uint64_t number = d.frameCounter++;
+    adjustExposure(d);
     Camera::Impl* target = d.current;
     if (target == nullptr || !target->stream.capturing) {
         ++d.counts.uncaptured;
@@ -228,6 +249,7 @@ CameraPtr resetDevice(
 {
     device->awayUntil = s.now() + device->spec.offlineAfterReset;
     device->format = device->defaultFormat();
+    powerUpExposure(*device);
     return leave(s, device, lock);
 }
 

@@ -1,6 +1,6 @@
 // A simulated device: the hardware behind the Camera objects, with its own
-// state (presence, pixel format, acquisition, frame counter) that outlives
-// any one object and any one open.
+// state (presence, pixel format, exposure and gain, acquisition, frame
+// counter) that outlives any one object and any one open.
 //
 // The device acquires from "AcquisitionStart" until "AcquisitionStop", or
 // until it leaves (unplugged, or rebooting after "DeviceReset"); opening and
@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/State.h"
+#include "device/Exposure.h"
 
 namespace kestrik::sim {
 
@@ -52,6 +53,8 @@ struct Device {
     AVT::VmbAPI::Camera::Impl* current = nullptr;
 
     PixelFormat format; // what "PixelFormat" is set to
+    FloatSetting exposure; // the exposure time (µs) and "ExposureAuto"
+    FloatSetting gain; // "Gain" (dB) and "GainAuto"
 
     // Acquisition. The size and layout are latched at "AcquisitionStart".
     bool acquiring = false;
@@ -71,8 +74,11 @@ struct Device {
     CameraCounts counts;
 
     bool present(const State& s) const { return !removed && plugged && s.now() >= awayUntil; }
-    // The layout the device starts in after power-up or a reset.
+    // The layout the device starts in after power-up or a reset: its RGB
+    // colour format, else its first Bayer format, else Mono8.
     PixelFormat defaultFormat() const;
+    // Whether "PixelFormat" accepts this layout by its Bayer name.
+    bool offersBayer(PixelFormat bayer) const;
     // The byte size of one frame as the device is set now ("PayloadSize").
     uint32_t payloadSize() const;
 };
@@ -98,7 +104,8 @@ void collectReturns(State& s);
 // new one, put on the list. Only while the API runs.
 AVT::VmbAPI::CameraPtr cameraObjectOf(State& s, const std::shared_ptr<Device>& device);
 // The device's "DeviceReset": it stops acquiring, leaves (see leave()),
-// returns to its default pixel format and is away for offlineAfterReset.
+// returns to its default pixel format, exposure and gain and is away for
+// offlineAfterReset.
 AVT::VmbAPI::CameraPtr resetDevice(
     State& s, const std::shared_ptr<Device>& device, std::unique_lock<std::mutex>& lock);
 

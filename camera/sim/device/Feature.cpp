@@ -1,7 +1,10 @@
 // The camera API's Feature, for the features a simulated device has:
 // "PixelFormat" (enumeration), "PayloadSize" (integer, read by the start of
-// continuous acquisition), and the commands "AcquisitionStart",
-// "AcquisitionStop" and "DeviceReset" (unless hasDeviceReset is off).
+// continuous acquisition), the commands "AcquisitionStart",
+// "AcquisitionStop" and "DeviceReset" (unless hasDeviceReset is off), and
+// the exposure features its CameraSpec gives (see device/Exposure.h): the
+// floats of the exposure time and "Gain", the enumerations "ExposureAuto"
+// and "GainAuto".
 //
 // A call of the wrong type is answered VmbErrorWrongType before anything
 // else, as the C++ layer answers it itself; a feature detached by its
@@ -12,8 +15,15 @@
 // rule of locked transport-layer parameters; the SDK names no code, so the
 // runtime answers VmbErrorInvalidAccess, the code of a feature that is not
 // writable now). The device keeps acquiring after Close, so after a reopen
-// the format stays locked until "AcquisitionStop" runs.
+// the format stays locked until "AcquisitionStop" runs. The exposure
+// features are not locked so.
+//
+// A float feature without an increment answers GetIncrement with
+// VmbErrorNotSupported; the vendor's answer there is not known.
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "device/CameraImpl.h"
@@ -28,6 +38,8 @@ namespace VmbAPI {
 
 namespace {
 
+using kestrik::sim::PixelFormat;
+
 const char* colourName(kestrik::sim::ColourName name)
 {
     switch (name) {
@@ -39,6 +51,56 @@ const char* colourName(kestrik::sim::ColourName name)
         break;
     }
     return nullptr;
+}
+
+const char* bayerName(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::BayerGR8:
+        return "BayerGR8";
+    case PixelFormat::BayerRG8:
+        return "BayerRG8";
+    case PixelFormat::BayerGB8:
+        return "BayerGB8";
+    case PixelFormat::BayerBG8:
+        return "BayerBG8";
+    case PixelFormat::Rgb8Packed:
+    case PixelFormat::Mono8:
+        break;
+    }
+    return nullptr;
+}
+
+constexpr PixelFormat kBayerFormats[]
+    = {PixelFormat::BayerGR8, PixelFormat::BayerRG8, PixelFormat::BayerGB8, PixelFormat::BayerBG8};
+
+// The name "PixelFormat" reads for the device's layout. A layout the device
+// was set to before a configure() took its name away keeps its name; the
+// colour layout of a camera that has none now reads "Mono8".
+const char* formatName(const kestrik::sim::Device& device)
+{
+    if (const char* bayer = bayerName(device.format)) {
+        return bayer;
+    }
+    const char* colour = colourName(device.spec.colour);
+    return device.format == PixelFormat::Mono8 || colour == nullptr ? "Mono8" : colour;
+}
+
+// A double as the call log shows it: the shortest fixed-point form that
+// reads back as the same value.
+std::string readable(double value)
+{
+    char text[400];
+    if (std::isfinite(value)) {
+        for (int digits = 0; digits <= 40; ++digits) {
+            std::snprintf(text, sizeof text, "%.*f", digits, value);
+            if (std::strtod(text, nullptr) == value) {
+                return text;
+            }
+        }
+    }
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
 }
 
 // What a call that reaches the device answers before its own work.
@@ -89,17 +151,26 @@ VmbErrorType Feature::SetValue(const char* pValue)
     if (pValue == nullptr) {
         return VmbErrorBadParameter;
     }
+    if (m_pImpl->name != "PixelFormat") {
+        return kestrik::sim::writeAutoMode(device, m_pImpl->name, value);
+    }
     if (device.acquiring) {
         return VmbErrorInvalidAccess;
     }
     const char* colour = colourName(device.spec.colour);
     if (colour != nullptr && value == colour) {
-        device.format = kestrik::sim::PixelFormat::Rgb8Packed;
+        device.format = PixelFormat::Rgb8Packed;
         return VmbErrorSuccess;
     }
     if (value == "Mono8") {
-        device.format = kestrik::sim::PixelFormat::Mono8;
+        device.format = PixelFormat::Mono8;
         return VmbErrorSuccess;
+    }
+    for (const PixelFormat bayer : kBayerFormats) {
+        if (value == bayerName(bayer) && device.offersBayer(bayer)) {
+            device.format = bayer;
+            return VmbErrorSuccess;
+        }
     }
     return VmbErrorInvalidValue;
 }
@@ -116,44 +187,85 @@ VmbErrorType Feature::GetValue(std::string& value) const
         return refused;
     }
     const kestrik::sim::Device& device = *m_pImpl->camera->device;
-    const char* colour = colourName(device.spec.colour);
-    value
-        = device.format == kestrik::sim::PixelFormat::Mono8 || colour == nullptr ? "Mono8" : colour;
+    if (m_pImpl->name != "PixelFormat") {
+        return kestrik::sim::readAutoMode(device, m_pImpl->name, value);
+    }
+    value = formatName(device);
     return VmbErrorSuccess;
 }
 
-// No feature of a simulated device is a float.
-
-VmbErrorType Feature::GetValue(double& /*value*/) const
+VmbErrorType Feature::GetValue(double& value) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetValue(" + m_pImpl->name + ")");
-    return VmbErrorWrongType;
+    if (m_pImpl->kind != FeatureKind::Float) {
+        return VmbErrorWrongType;
+    }
+    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+        return refused;
+    }
+    return kestrik::sim::readFloat(*m_pImpl->camera->device, m_pImpl->name, value);
 }
 
 VmbErrorType Feature::SetValue(double value)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("SetValue(" + m_pImpl->name + ", " + std::to_string(value) + ")");
-    return VmbErrorWrongType;
+    s.log("SetValue(" + m_pImpl->name + ", " + readable(value) + ")");
+    if (m_pImpl->kind != FeatureKind::Float) {
+        return VmbErrorWrongType;
+    }
+    if (const VmbErrorType refused = reachForWriting(s, m_pImpl->camera);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    return kestrik::sim::writeFloat(*m_pImpl->camera->device, m_pImpl->name, value);
 }
 
-VmbErrorType Feature::GetRange(double& /*minimum*/, double& /*maximum*/) const
+VmbErrorType Feature::GetRange(double& minimum, double& maximum) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetRange(" + m_pImpl->name + ")");
-    return VmbErrorWrongType;
+    if (m_pImpl->kind != FeatureKind::Float) {
+        return VmbErrorWrongType;
+    }
+    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+        return refused;
+    }
+    kestrik::sim::FloatLimits limits;
+    const VmbErrorType result
+        = kestrik::sim::floatLimits(*m_pImpl->camera->device, m_pImpl->name, limits);
+    if (result == VmbErrorSuccess) {
+        minimum = limits.minimum;
+        maximum = limits.maximum;
+    }
+    return result;
 }
 
-VmbErrorType Feature::GetIncrement(double& /*increment*/) const
+VmbErrorType Feature::GetIncrement(double& increment) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetIncrement(" + m_pImpl->name + ")");
-    return VmbErrorWrongType;
+    if (m_pImpl->kind != FeatureKind::Float) {
+        return VmbErrorWrongType;
+    }
+    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+        return refused;
+    }
+    kestrik::sim::FloatLimits limits;
+    const VmbErrorType result
+        = kestrik::sim::floatLimits(*m_pImpl->camera->device, m_pImpl->name, limits);
+    if (result != VmbErrorSuccess) {
+        return result;
+    }
+    if (!(limits.increment > 0.0)) {
+        return VmbErrorNotSupported;
+    }
+    increment = limits.increment;
+    return VmbErrorSuccess;
 }
 
 VmbErrorType Feature::RunCommand()

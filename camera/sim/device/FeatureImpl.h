@@ -9,7 +9,7 @@
 
 namespace kestrik::sim {
 
-enum class FeatureKind { Enumeration, Integer, Command };
+enum class FeatureKind { Enumeration, Integer, Float, Command };
 
 } // namespace kestrik::sim
 

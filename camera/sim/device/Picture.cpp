@@ -8,14 +8,52 @@
 
 namespace kestrik::sim {
 
-std::size_t bytesPerPixel(PixelFormat format) { return format == PixelFormat::Mono8 ? 1 : 3; }
+std::size_t bytesPerPixel(PixelFormat format) { return format == PixelFormat::Rgb8Packed ? 3 : 1; }
 
 VmbPixelFormatType pixelFormatCode(PixelFormat format)
 {
-    return format == PixelFormat::Mono8 ? VmbPixelFormatMono8 : VmbPixelFormatRgb8;
+    switch (format) {
+    case PixelFormat::Rgb8Packed:
+        break;
+    case PixelFormat::Mono8:
+        return VmbPixelFormatMono8;
+    case PixelFormat::BayerGR8:
+        return VmbPixelFormatBayerGR8;
+    case PixelFormat::BayerRG8:
+        return VmbPixelFormatBayerRG8;
+    case PixelFormat::BayerGB8:
+        return VmbPixelFormatBayerGB8;
+    case PixelFormat::BayerBG8:
+        return VmbPixelFormatBayerBG8;
+    }
+    return VmbPixelFormatRgb8;
 }
 
 namespace {
+
+// The channel (0 R, 1 G, 2 B) a Bayer layout puts at each site of its 2 x 2
+// tile, row 0 then row 1; null for a layout that is not a mosaic.
+const uint8_t* bayerTile(PixelFormat format)
+{
+    static constexpr uint8_t kGr[4] = {1, 0, 2, 1};
+    static constexpr uint8_t kRg[4] = {0, 1, 1, 2};
+    static constexpr uint8_t kGb[4] = {1, 2, 0, 1};
+    static constexpr uint8_t kBg[4] = {2, 1, 1, 0};
+    switch (format) {
+    case PixelFormat::BayerGR8:
+        return kGr;
+    case PixelFormat::BayerRG8:
+        return kRg;
+    case PixelFormat::BayerGB8:
+        return kGb;
+    case PixelFormat::BayerBG8:
+        return kBg;
+    case PixelFormat::Rgb8Packed:
+    case PixelFormat::Mono8:
+        break;
+    }
+    return nullptr;
+}
 
 struct Rgb {
     uint8_t r, g, b;
@@ -109,6 +147,21 @@ void fillSquare(uint8_t* out, std::size_t rowBytes, std::size_t bpp, uint32_t x0
 void Runtime::renderFrame(
     uint64_t frameNumber, uint32_t width, uint32_t height, PixelFormat format, uint8_t* out)
 {
+    if (const uint8_t* tile = bayerTile(format)) {
+        const std::size_t pixels = std::size_t{width} * height;
+        thread_local std::vector<uint8_t> colour;
+        colour.resize(pixels * 3);
+        renderFrame(frameNumber, width, height, PixelFormat::Rgb8Packed, colour.data());
+        for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* in = &colour[std::size_t{y} * width * 3];
+            uint8_t* row = out + std::size_t{y} * width;
+            const uint8_t* channel = &tile[(y & 1U) * 2];
+            for (uint32_t x = 0; x < width; ++x) {
+                row[x] = in[std::size_t{3} * x + channel[x & 1U]];
+            }
+        }
+        return;
+    }
     const std::size_t bpp = bytesPerPixel(format);
     const std::size_t rowBytes = std::size_t{width} * bpp;
     if (rowBytes == 0 || height == 0) {
