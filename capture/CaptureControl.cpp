@@ -100,6 +100,7 @@ void CaptureControl::StartSteps()
         LetGo(); // not opened: nothing to stop or close
         return;
     }
+    cameraOpen = true;
 
     const char* const format = SetPixelFormat();
     SetExposure();
@@ -246,7 +247,7 @@ void CaptureControl::StopCapture()
 
 void CaptureControl::Teardown() noexcept
 {
-    if (!SP_ISNULL(camera)) {
+    if (cameraOpen) {
         try {
             // The stop of continuous acquisition runs "AcquisitionStop" on the
             // device; closing alone would leave it streaming. Either may fail
@@ -263,6 +264,7 @@ void CaptureControl::Teardown() noexcept
 
 void CaptureControl::LetGo() noexcept
 {
+    cameraOpen = false;
     if (!SP_ISNULL(camera)) {
         SP_RESET(camera);
         CameraClaims::Release(cameraId);

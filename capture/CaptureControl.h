@@ -161,6 +161,7 @@ private:
     void SetInfo(CaptureInfo captureInfo);
 
     std::string cameraId; // of camera, whose claim this instance holds; guarded by captureLock
+    bool cameraOpen = false; // camera was opened by this instance; guarded by captureLock
     ResetTiming& resetTiming; // borrowed; outlives the instance
     mutable std::mutex infoLock;
     CaptureInfo shownInfo; // guarded by infoLock

@@ -314,3 +314,24 @@ TEST_F(SimSystemTest, ShutdownDoesNotReachAVanishedCamera)
 
 } // namespace
 } // namespace kestrik::test
+
+namespace kestrik::test {
+namespace {
+
+// An armed call throws once, before it does anything; the next succeeds.
+TEST_F(SimSystemTest, ArmedCallThrowsOnceBeforeItDoesAnything)
+{
+    runtime().addCamera(smallCamera());
+    ASSERT_EQ(vimba().Startup(), VmbErrorSuccess);
+    runtime().throwAtNextCall("GetCameras");
+    CameraPtrVector cameras;
+    EXPECT_THROW(vimba().GetCameras(cameras), std::bad_alloc);
+    EXPECT_TRUE(cameras.empty());
+    EXPECT_EQ(vimba().GetCameras(cameras), VmbErrorSuccess);
+    EXPECT_EQ(cameras.size(), 1U);
+    cameras.clear();
+    EXPECT_EQ(vimba().Shutdown(), VmbErrorSuccess);
+}
+
+} // namespace
+} // namespace kestrik::test

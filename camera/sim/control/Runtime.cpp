@@ -103,6 +103,7 @@ void Runtime::reset()
         s.secondOpen = SecondOpen::Succeeds;
         s.calls.clear();
         s.logFrameCalls = true;
+        s.throwAt.clear();
         s.commandDonePolls = 0;
         s.manualClock = false;
         s.changed.notify_all();
@@ -487,6 +488,13 @@ void Runtime::setLogFrameCalls(bool on)
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.logFrameCalls = on;
+}
+
+void Runtime::throwAtNextCall(const std::string& name)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.throwAt = name;
 }
 
 uint64_t Runtime::commandDonePolls() const

@@ -321,6 +321,11 @@ public:
     void clearCalls();
     void setLogFrameCalls(bool on);
     uint64_t commandDonePolls() const;
+    // The next call of the camera API with this name (as the call log names
+    // it, "GetCameras" say) throws std::bad_alloc before it does anything, as
+    // the vendor's may when memory runs out: its strings and shared pointers
+    // allocate. A frame call throws only while frame calls are logged.
+    void throwAtNextCall(const std::string& name);
 
     // The runtime's clock, which times the devices' absence after a reset.
     // Manual: it moves only by advanceClock().

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace kestrik::sim {
@@ -28,6 +29,10 @@ void deadlock(const char* what)
 
 void State::log(std::string call)
 {
+    if (!throwAt.empty() && call.rfind(throwAt + "(", 0) == 0) {
+        throwAt.clear();
+        throw std::bad_alloc();
+    }
     if (call.rfind("IsCommandDone", 0) == 0 && !calls.empty() && calls.back() == call) {
         return;
     }

@@ -105,6 +105,9 @@ struct State {
     std::vector<std::string> calls;
     std::atomic<bool> logFrameCalls{true}; // read without mutex
     uint64_t commandDonePolls = 0;
+    // The name of the next logged call that throws std::bad_alloc; empty:
+    // none.
+    std::string throwAt;
 
     // The clock.
     bool manualClock = false;
