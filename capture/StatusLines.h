@@ -2,7 +2,7 @@
 // prefix or time stamp: each line is written to standard output as it
 // stands, ended with a line break and flushed at once.
 //
-// Thread context: written on the host's threads only.
+// Thread context: any host thread; lines from two threads never interleave.
 
 #ifndef KESTRIK_CAPTURE_STATUSLINES_H
 #define KESTRIK_CAPTURE_STATUSLINES_H
