@@ -159,10 +159,11 @@ struct CameraSpec {
     // "ExposureAuto" and "GainAuto" ("Off", "Once", "Continuous"), each auto
     // feature only beside its value feature. SetValue(double) takes a value
     // within the limits and on the increment's grid from the minimum, and
-    // only while the matching auto mode is "Off"; the device writes no value
-    // outside its limits itself, so that reads always lie within them. Both
-    // can be written while the device acquires. After power-up and a reset
-    // the values are the ...Default ones and the auto modes "Off".
+    // only while the matching auto mode is "Off"; the device's own
+    // adjustments stay within the limits too. Both can be written while the
+    // device acquires. After power-up and after a reset the values are the
+    // ...Default ones (clamped to the limits) and the auto modes "Off"; a
+    // change of the defaults by configure() shows at the next reset.
     ExposureName exposureName = ExposureName::ExposureTime;
     FloatLimits exposureLimits{10.0, 1000000.0, 1.0};
     double exposureDefault = 10000.0;
