@@ -161,6 +161,38 @@ TEST(RunnerTest, StatusLinesPassThroughInOrder)
     }
 }
 
+// The camera's cable pulled and plugged in again with "Active" left on: the
+// operator lets it go, takes it again, and the host shows its frames after.
+TEST(RunnerTest, UnpluggedCameraComesBackByItself)
+{
+    const std::filesystem::path folder = freshFolder("replug");
+    const Result r = run(
+        "--cooks 150 --unplug 30 --plug 60 --png-every 30 --out " + folder.string(), false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string lines[] = {"Vimba Startup!\nCamera Found\n", "camera 0 unplugged",
+        "End capture\nClosed Camera\n", "camera 0 plugged in", "Camera Found\n",
+        "End capture\nClosed Camera\nVimba shutdown!\n"};
+    std::size_t at = 0;
+    for (const std::string& expected : lines) {
+        at = r.out.find(expected, at);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << expected << "\n"
+                                         << r.out;
+        at += expected.size();
+    }
+    const host::ShownPicture last = readPng(folder / "last.png", 4);
+    ASSERT_EQ(last.width, 1280);
+    const std::optional<uint32_t> frame = shownFrameNumber(last);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(
+        pictureDifference(last, expectedPicture(*frame, 1280, 1024, sim::PixelFormat::Rgb8Packed)),
+        "");
+    // A newer frame than the last one before the cable was pulled.
+    const std::optional<uint32_t> before = shownFrameNumber(readPng(folder / "cook-000030.png", 4));
+    ASSERT_TRUE(before);
+    EXPECT_GT(*frame, *before);
+    std::filesystem::remove_all(folder);
+}
+
 struct RefusalCase {
     const char* name;
     std::string plugin;
