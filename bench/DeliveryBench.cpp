@@ -80,8 +80,8 @@ void BM_DeliverFrame(benchmark::State& state)
 {
     const bool colour = state.range(0) == 1;
     Acquisition acquisition(colour, 1280, 1024);
-    kestrik::FrameObserver* observer = acquisition.start(new kestrik::FrameObserver(
-        acquisition.camera, std::make_shared<kestrik::FrameCounts>()));
+    kestrik::FrameObserver* observer = acquisition.start(
+        new kestrik::FrameObserver(acquisition.camera, std::make_shared<kestrik::FrameCounts>()));
     const int32_t pixelType = colour ? kestrik::kPixelTypeRGBA8 : kestrik::kPixelTypeR8;
     std::vector<uint8_t> host(kPixels * kestrik::HostBytesPerPixel(pixelType));
     const kestrik::HostImage destination{host.data(), static_cast<uint32_t>(kestrik::kOutputWidth),

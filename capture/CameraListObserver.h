@@ -40,7 +40,8 @@ public:
 
 private:
     std::mutex watchedLock;
-    const AVT::VmbAPI::Camera* watchedCamera = nullptr; // guarded by watchedLock; never dereferenced
+    const AVT::VmbAPI::Camera* watchedCamera
+        = nullptr; // guarded by watchedLock; never dereferenced
     std::string watchedId; // guarded by watchedLock
     std::atomic<bool> gone{false};
 };

@@ -200,9 +200,8 @@ const char* CaptureControl::SetPixelFormat()
         || SP_ISNULL(format)) {
         return ""; // the camera keeps the format it has
     }
-    const auto set = [&](const char* name) {
-        return SP_ACCESS(format)->SetValue(name) == VmbErrorSuccess;
-    };
+    const auto set
+        = [&](const char* name) { return SP_ACCESS(format)->SetValue(name) == VmbErrorSuccess; };
     const auto setBayer = [&]() -> const char* {
         for (const char* bayer : kPixelFormatsBayer) {
             if (set(bayer)) {

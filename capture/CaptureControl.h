@@ -47,7 +47,8 @@ inline constexpr char kPixelFormatRgb[] = "RGB8Packed";
 inline constexpr char kPixelFormatRgbPfnc[] = "RGB8";
 inline constexpr char kPixelFormatMono[] = "Mono8";
 // 8-bit Bayer formats, in the order they are asked for.
-inline constexpr const char* kPixelFormatsBayer[] = {"BayerRG8", "BayerGR8", "BayerGB8", "BayerBG8"};
+inline constexpr const char* kPixelFormatsBayer[]
+    = {"BayerRG8", "BayerGR8", "BayerGB8", "BayerBG8"};
 
 // What the info queries show of the capture.
 struct CaptureInfo {

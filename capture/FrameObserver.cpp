@@ -76,8 +76,8 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
             && pFrame->GetPixelFormat(candidate.format) == VmbErrorSuccess
             && pFrame->GetFrameID(id) == VmbErrorSuccess
             && pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
-        const uint64_t bytes = uint64_t{candidate.width} * candidate.height
-            * CameraBytesPerPixel(candidate.format);
+        const uint64_t bytes
+            = uint64_t{candidate.width} * candidate.height * CameraBytesPerPixel(candidate.format);
         if (!readable || bytes == 0 || bytes > imageSize) {
             GiveBack(pFrame);
             return;
@@ -85,8 +85,8 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
         candidate.image = image;
         {
             std::lock_guard<std::mutex> lock(framesLock);
-            const bool keep = !released && SP_ISNULL(held.frame)
-                && !(keptAny && OlderThan(id, lastKeptId));
+            const bool keep
+                = !released && SP_ISNULL(held.frame) && !(keptAny && OlderThan(id, lastKeptId));
             if (keep) {
                 held = candidate;
                 held.frame = pFrame;

@@ -165,8 +165,8 @@ bool Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
     const char* const cameraName = name != nullptr ? name : "";
     const auto format
         = MenuChoice<kestrik::FormatChoice>(inputs->getParInt(kParFormat, 0), kFormatItems);
-    const auto exposureMode = MenuChoice<kestrik::ExposureMode>(
-        inputs->getParInt(kParExposuremode, 0), kExposureItems);
+    const auto exposureMode
+        = MenuChoice<kestrik::ExposureMode>(inputs->getParInt(kParExposuremode, 0), kExposureItems);
     const double exposureTime = inputs->getParDouble(kParExposuretime, 0);
     const double gain = inputs->getParDouble(kParGain, 0);
     if (settings.camera == cameraName && settings.format == format

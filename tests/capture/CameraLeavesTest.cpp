@@ -23,8 +23,7 @@ protected:
             return false;
         }
         cook();
-        return cooked_.location == 0
-            && showsFrame(simulator().counts(camera).produced - 1).empty();
+        return cooked_.location == 0 && showsFrame(simulator().counts(camera).produced - 1).empty();
     }
 };
 

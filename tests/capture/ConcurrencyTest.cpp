@@ -62,7 +62,8 @@ TEST_F(ConcurrencyTest, CookOnASecondThreadChangingTheFormatMidCook)
             return;
         }
         std::thread other([this] {
-            simulator().configure(0, [](sim::CameraSpec& s) { s.colour = sim::ColourName::Rgb8Packed; });
+            simulator().configure(
+                0, [](sim::CameraSpec& s) { s.colour = sim::ColourName::Rgb8Packed; });
             host_->setParameter(kParActive, 0.0);
             host_->cook();
             host_->setParameter(kParActive, 1.0);

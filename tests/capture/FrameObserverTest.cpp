@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
             {"GetReceiveStatus(0)", "QueueFrame(DEV_SIM0, 0)"}},
         // Complete, but its reported width and height need more bytes than its
         // image has: not copied (the copy would read past the image).
-        ScreeningCase{"RgbReportsMoreThanItsImageHolds",
-            {VmbFrameStatusComplete, 1400, 1100},
+        ScreeningCase{"RgbReportsMoreThanItsImageHolds", {VmbFrameStatusComplete, 1400, 1100},
             {"GetReceiveStatus(0)", "GetImageSize(0)", "GetWidth(0)", "GetHeight(0)",
                 "GetPixelFormat(0)", "GetFrameID(0)", "GetImage(0)", "QueueFrame(DEV_SIM0, 0)"}}),
     CaseName());

@@ -49,7 +49,8 @@ struct ChoiceCase {
     NameBy by;
 };
 
-class NamedCameraTest : public CameraChoiceTest, public ::testing::WithParamInterface<ChoiceCase> { };
+class NamedCameraTest : public CameraChoiceTest,
+                        public ::testing::WithParamInterface<ChoiceCase> { };
 
 TEST_P(NamedCameraTest, NamedCameraIsTakenWhileCapturingAndShown)
 {

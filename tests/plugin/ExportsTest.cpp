@@ -61,8 +61,9 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     for (const host::Parameter& parameter : node.parameters()) {
         names.push_back(parameter.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Active", "Reset", "Camera", "Format",
-                         "Exposuremode", "Exposuretime", "Gain"}));
+    EXPECT_EQ(names,
+        (std::vector<std::string>{
+            "Active", "Reset", "Camera", "Format", "Exposuremode", "Exposuretime", "Gain"}));
     EXPECT_TRUE(node.refusedParameters().empty());
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);

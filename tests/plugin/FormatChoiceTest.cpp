@@ -27,8 +27,9 @@ struct FormatCase {
 sim::CameraSpec cameraOffering(Offers offers)
 {
     sim::CameraSpec spec = steppedCamera();
-    spec.colour = offers == Offers::ColourOnly || offers == Offers::All ? sim::ColourName::Rgb8Packed
-                                                                        : sim::ColourName::None;
+    spec.colour = offers == Offers::ColourOnly || offers == Offers::All
+        ? sim::ColourName::Rgb8Packed
+        : sim::ColourName::None;
     if (offers == Offers::BayerOnly || offers == Offers::All) {
         spec.bayerFormats = {PixelFormat::BayerGR8, PixelFormat::BayerBG8};
     }

@@ -45,7 +45,8 @@ TEST_F(InstancesTest, TwoInstancesAndTwoCamerasShowOneCameraEach)
     createSecond();
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Camera Found"}));
     EXPECT_EQ(callsNamed("Startup").size(), 1U) << "one start-up for the process";
-    EXPECT_EQ(callsNamed("Open"), (std::vector<std::string>{"Open(DEV_SIM0, 1)", "Open(DEV_SIM1, 1)"}));
+    EXPECT_EQ(
+        callsNamed("Open"), (std::vector<std::string>{"Open(DEV_SIM0, 1)", "Open(DEV_SIM1, 1)"}));
 
     // Camera 0 in the first node, camera 1 in the second.
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
@@ -115,7 +116,8 @@ struct SecondOpenCase {
     sim::SecondOpen answer;
 };
 
-class SharedOpenTest : public InstancesTest, public ::testing::WithParamInterface<SecondOpenCase> { };
+class SharedOpenTest : public InstancesTest,
+                       public ::testing::WithParamInterface<SecondOpenCase> { };
 
 TEST_P(SharedOpenTest, OneCameraTwoInstancesNeverEndEachOthersCapture)
 {

@@ -47,8 +47,8 @@ TEST_P(LifecycleTest, LinesStateAndCalls)
 
 // The stop of continuous acquisition runs "AcquisitionStop"; closing alone
 // would leave the device streaming.
-const std::vector<std::string> kStopCalls = {
-    "StopContinuousImageAcquisition(DEV_SIM0)", "Close(DEV_SIM0)"};
+const std::vector<std::string> kStopCalls
+    = {"StopContinuousImageAcquisition(DEV_SIM0)", "Close(DEV_SIM0)"};
 // The last user of the API leaves it.
 const std::vector<std::string> kLeaveCalls = {"UnregisterCameraListObserver()", "Shutdown()"};
 
@@ -59,28 +59,26 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
-    ::testing::Values(LifecycleCase{"WorkingCamera", [] { simulator().addCamera(steppedCamera()); },
-                          {"Vimba Startup!", "Camera Found"}, true, 1,
-                          {"End capture", "Closed Camera", "Vimba shutdown!"},
-                          concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
-                                     "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)",
-                                     "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                                     "SetValue(PixelFormat, RGB8Packed)",
-                                     "StartContinuousImageAcquisition(DEV_SIM0, 3)",
-                                     "GetSerialNumber(DEV_SIM0)"},
-                              concat(kStopCalls, kLeaveCalls))},
+    ::testing::Values(
+        LifecycleCase{"WorkingCamera", [] { simulator().addCamera(steppedCamera()); },
+            {"Vimba Startup!", "Camera Found"}, true, 1,
+            {"End capture", "Closed Camera", "Vimba shutdown!"},
+            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
+                       "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                       "SetValue(PixelFormat, RGB8Packed)",
+                       "StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
+                concat(kStopCalls, kLeaveCalls))},
         LifecycleCase{"Mono8OnlyCamera", [] { simulator().addCamera(steppedCamera(false)); },
             {"Vimba Startup!", "Camera Found", "Set pixel format Mono8"}, true, 3,
             {"End capture", "Closed Camera", "Vimba shutdown!"},
-            concat(
-                {"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
-                    "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                    "SetValue(PixelFormat, RGB8Packed)",
-                    // Colour under its newer name, then the Bayer formats.
-                    "SetValue(PixelFormat, RGB8)", "SetValue(PixelFormat, BayerRG8)",
-                    "SetValue(PixelFormat, BayerGR8)", "SetValue(PixelFormat, BayerGB8)",
-                    "SetValue(PixelFormat, BayerBG8)", "SetValue(PixelFormat, Mono8)",
-                    "StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
+            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
+                       "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                       "SetValue(PixelFormat, RGB8Packed)",
+                       // Colour under its newer name, then the Bayer formats.
+                       "SetValue(PixelFormat, RGB8)", "SetValue(PixelFormat, BayerRG8)",
+                       "SetValue(PixelFormat, BayerGR8)", "SetValue(PixelFormat, BayerGB8)",
+                       "SetValue(PixelFormat, BayerBG8)", "SetValue(PixelFormat, Mono8)",
+                       "StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
                 concat(kStopCalls, kLeaveCalls))},
         LifecycleCase{"NoCamera", [] {}, {"Vimba Startup!", "Cannot find cameras!"}, false, 1,
             {"Vimba shutdown!"},
@@ -119,11 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(spec);
             },
             {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
-            concat(
-                {"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
-                    "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                    "SetValue(PixelFormat, RGB8Packed)",
-                    "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
+            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
+                       "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
+                       "SetValue(PixelFormat, RGB8Packed)",
+                       "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
                 kLeaveCalls)}),
     CaseName());
 

@@ -131,8 +131,8 @@ TEST_F(PictureEdgeTest, FormatChangeBetweenAnnouncementAndCookOnAnotherThreadNam
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);
     EXPECT_EQ(cooked_.location, -1) << "a grey frame in a colour cook";
-    EXPECT_EQ(lines(),
-        (Lines{"End capture", "Closed Camera", "Camera Found", "Set pixel format Mono8"}));
+    EXPECT_EQ(
+        lines(), (Lines{"End capture", "Closed Camera", "Camera Found", "Set pixel format Mono8"}));
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();

@@ -342,7 +342,8 @@ std::vector<Row> allRows()
         atDestruction(kRgbRefused),
         // The camera API reports the camera gone: the next cook lets it go,
         // and the cooks find it again once it is back.
-        row(kVanishes, Moment::WhileRunning, kStopped, false, Outcome::Untouched, Recovery::ByCooks),
+        row(kVanishes, Moment::WhileRunning, kStopped, false, Outcome::Untouched,
+            Recovery::ByCooks),
         // Gone during the wait: the restart and the next cook find no camera.
         row(kVanishes, Moment::DuringReset, join({kResetUntilRestart, kNotFound, kNotFound}), false,
             Outcome::Any, Recovery::ByCooks),

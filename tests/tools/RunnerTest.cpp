@@ -166,8 +166,8 @@ TEST(RunnerTest, StatusLinesPassThroughInOrder)
 TEST(RunnerTest, UnpluggedCameraComesBackByItself)
 {
     const std::filesystem::path folder = freshFolder("replug");
-    const Result r = run(
-        "--cooks 150 --unplug 30 --plug 60 --png-every 30 --out " + folder.string(), false);
+    const Result r
+        = run("--cooks 150 --unplug 30 --plug 60 --png-every 30 --out " + folder.string(), false);
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string lines[] = {"Vimba Startup!\nCamera Found\n", "camera 0 unplugged",
         "End capture\nClosed Camera\n", "camera 0 plugged in", "Camera Found\n",

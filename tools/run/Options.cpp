@@ -45,7 +45,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
         "--active-off", options.activeOff, "set \"Active\" to 0 at a cook (120) or second (2.5s)");
     app.add_option("--active-on", options.activeOn, "set \"Active\" to 1 at a cook or second");
     app.add_option("--reset", options.resets, "pulse \"Reset\" at a cook or second");
-    app.add_option("--unplug", options.unplugs, "pull the first camera's cable at a cook or second");
+    app.add_option(
+        "--unplug", options.unplugs, "pull the first camera's cable at a cook or second");
     app.add_option("--plug", options.plugs, "plug the first camera in again at a cook or second");
     app.add_option("--camera", options.camera, "the operator's \"Camera\": an ID or serial number");
     app.add_option("--format", options.format, "the operator's \"Format\": auto, bayer, mono")
@@ -53,7 +54,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     app.add_option("--exposure", options.exposure,
            "exposure time in microseconds, with the operator's exposure set to Manual")
         ->check(CLI::PositiveNumber);
-    app.add_option("--gain", options.gain, "gain in dB, with the operator's exposure set to Manual");
+    app.add_option(
+        "--gain", options.gain, "gain in dB, with the operator's exposure set to Manual");
     app.add_flag("--exposure-auto", options.exposureAuto,
         "the operator's exposure set to Auto (both auto modes Continuous)");
     app.add_option("--cameras", options.cameras, "simulated cameras in the list")
