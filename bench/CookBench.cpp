@@ -8,10 +8,12 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "camera/sim/control/SimRuntime.h"
 #include "plugin/Kestrik_TOP.h"
 #include "tools/host/HostEmulator.h"
+#include "tools/host/HostInputs.h"
 
 namespace {
 
@@ -71,6 +73,28 @@ void BM_CookIdle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CookIdle)->UseManualTime();
+
+// One parameter read through the host emulator's inputs object, as a cook
+// makes six of them ("Active" and the five camera settings): a search by name
+// that records the read. Beside the idle cook, it tells the host's share of
+// that figure from the operator's.
+void BM_HostParameterRead(benchmark::State& state)
+{
+    CookRig rig;
+    kestrik::host::HostInputs inputs;
+    const std::vector<kestrik::host::Parameter> parameters = rig.node->parameters();
+    inputs.load(parameters);
+    int64_t reads = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inputs.getParDouble(kParGain, 0)); // the last declared
+        if (++reads % 4096 == 0) {
+            state.PauseTiming();
+            inputs.load(parameters); // forgets the recorded reads
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_HostParameterRead);
 
 // Discovery, open, pixel format and acquisition start on the simulated
 // runtime (which starts a camera thread).
