@@ -2,7 +2,8 @@
 // formats, each beside memcpy of the host buffer's bytes into the same
 // buffer from the same source, and beside libyuv's RGB24ToARGB doing the same
 // rows; and each form of the RGB to RGBA expansion beside memcpy of its
-// output bytes. Every case from warm and from cold caches.
+// output bytes. Each from warm and cold caches, the copies also from a source
+// just written by another thread.
 
 #include <benchmark/benchmark.h>
 
@@ -61,13 +62,13 @@ struct CopyCase {
     Size camera;
 };
 
-// The requested size, exact, cut and padded, a larger host, an odd size.
+// The requested size, exact, cut and padded, and a host large enough for
+// streaming stores.
 constexpr CopyCase kCopyCases[] = {
     {{1280, 1024}, {1280, 1024}},
     {{1280, 1024}, {1936, 1216}},
     {{1280, 1024}, {640, 480}},
     {{2560, 2048}, {1936, 1216}},
-    {{1000, 700}, {1000, 1001}},
 };
 
 std::string SizeName(Size size)
@@ -156,9 +157,15 @@ void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction exp
         });
 }
 
-benchmark::internal::Benchmark* SideBySideSettings(benchmark::internal::Benchmark* benchmark)
+// A fixed count of pairs a repetition: the medians need no more, and the
+// preparation between calls (flushing, a second thread writing the source)
+// would make the search for an iteration count take longer than the runs.
+constexpr benchmark::IterationCount kPairs = 100;
+
+benchmark::internal::Benchmark* SideBySideSettings(
+    benchmark::internal::Benchmark* benchmark, benchmark::IterationCount pairs = kPairs)
 {
-    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(pairs);
 }
 
 const bool kRegistered = [] {
@@ -179,6 +186,9 @@ const bool kRegistered = [] {
             ("CopyToHost/RGB8/host1280x1024/camera1280x1024/" + cachesName + "/vs_libyuv").c_str(),
             CopyAgainstLibyuv, caches));
 #endif
+        if (caches == Caches::kFreshSource) {
+            continue; // the expansion alone: warm and cold tell enough
+        }
         for (const kestrik::ExpansionPath& path : kestrik::ExpansionPaths()) {
             const std::string base = std::string("Expansion/") + path.name;
             SideBySideSettings(
