@@ -2,8 +2,7 @@
 // formats, each beside memcpy of the host buffer's bytes into the same
 // buffer from the same source, and beside libyuv's RGB24ToARGB doing the same
 // rows; and each form of the RGB to RGBA expansion beside memcpy of its
-// output bytes. Each from warm and cold caches, the copies also from a source
-// just written by another thread.
+// output bytes. Each from warm and from cold caches.
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +25,7 @@ using kestrik::bench::CacheState;
 using kestrik::bench::Region;
 using kestrik::bench::SideBySide;
 
-constexpr Caches kCaches[] = {Caches::kWarm, Caches::kCold, Caches::kFreshSource};
+constexpr Caches kCaches[] = {Caches::kWarm, Caches::kCold};
 
 // Page-aligned bytes, every page touched, as a host would hand them over.
 class Buffer {
@@ -141,7 +140,7 @@ void CopyAgainstLibyuv(benchmark::State& state, Caches caches)
 // One 1280 x 1024 image expanded as one run of pixels.
 void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction expand, Caches caches)
 {
-    constexpr std::size_t kPixels = 1280 * 1024;
+    constexpr std::size_t kPixels = std::size_t{1280} * 1024;
     Buffer source(4 * kPixels);
     Buffer destination(4 * kPixels);
     CacheState cacheState(caches, source.region(), destination.region());
@@ -157,9 +156,9 @@ void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction exp
         });
 }
 
-// A fixed count of pairs a repetition: the medians need no more, and the
-// preparation between calls (flushing, a second thread writing the source)
-// would make the search for an iteration count take longer than the runs.
+// A fixed count of pairs a repetition: the medians need no more, and with
+// the flushing between calls the search for an iteration count would take
+// longer than the runs.
 constexpr benchmark::IterationCount kPairs = 100;
 
 benchmark::internal::Benchmark* SideBySideSettings(
@@ -186,9 +185,6 @@ const bool kRegistered = [] {
             ("CopyToHost/RGB8/host1280x1024/camera1280x1024/" + cachesName + "/vs_libyuv").c_str(),
             CopyAgainstLibyuv, caches));
 #endif
-        if (caches == Caches::kFreshSource) {
-            continue; // the expansion alone: warm and cold tell enough
-        }
         for (const kestrik::ExpansionPath& path : kestrik::ExpansionPaths()) {
             const std::string base = std::string("Expansion/") + path.name;
             SideBySideSettings(
