@@ -4,9 +4,7 @@
 #ifndef KESTRIK_BENCH_CACHESTATE_H
 #define KESTRIK_BENCH_CACHESTATE_H
 
-#include <atomic>
 #include <cstddef>
-#include <thread>
 
 namespace kestrik::bench {
 
@@ -18,10 +16,6 @@ enum class Caches {
     // block not touched since the cook before, a frame that arrived a while
     // ago.
     kCold,
-    // The source just written by another thread, as the camera thread writes
-    // a frame, so that its lines sit in another core's cache; the
-    // destination evicted, as for kCold.
-    kFreshSource,
 };
 
 const char* CachesName(Caches caches);
@@ -36,32 +30,23 @@ struct Region {
 // evicts most of them.
 void FlushFromCaches(Region region);
 
-// Puts source and destination into a state of the caches before each timed
-// call (kWarm needs the call itself, which the caller makes). For
-// kFreshSource it owns the thread that writes the source.
+// Puts a source and a destination buffer into a state of the caches before
+// each timed call (kWarm needs the call itself, which the caller makes).
 class CacheState {
 public:
-    CacheState(Caches caches, Region source, Region destination);
-    ~CacheState();
-    CacheState(const CacheState&) = delete;
-    CacheState& operator=(const CacheState&) = delete;
+    CacheState(Caches caches, Region source, Region destination)
+        : caches_(caches)
+        , source_(source)
+        , destination_(destination)
+    { }
 
     Caches caches() const { return caches_; }
-    // Caller's thread; returns once the state is reached.
     void prepare();
 
 private:
-    void writeSource(int round);
-
     const Caches caches_;
     const Region source_;
     const Region destination_;
-    // Requests to the writer: a round number, -1 to end. done_ is the last
-    // round written.
-    std::atomic<int> request_{0};
-    std::atomic<int> done_{0};
-    int round_ = 0;
-    std::thread writer_;
 };
 
 } // namespace kestrik::bench

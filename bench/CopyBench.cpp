@@ -2,7 +2,7 @@
 // formats, each beside memcpy of the host buffer's bytes into the same
 // buffer from the same source, and beside libyuv's RGB24ToARGB doing the same
 // rows; and each form of the RGB to RGBA expansion beside memcpy of its
-// output bytes. Every case from warm and from cold caches.
+// output bytes. Each from warm and from cold caches.
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ using kestrik::bench::CacheState;
 using kestrik::bench::Region;
 using kestrik::bench::SideBySide;
 
-constexpr Caches kCaches[] = {Caches::kWarm, Caches::kCold, Caches::kFreshSource};
+constexpr Caches kCaches[] = {Caches::kWarm, Caches::kCold};
 
 // Page-aligned bytes, every page touched, as a host would hand them over.
 class Buffer {
@@ -61,13 +61,13 @@ struct CopyCase {
     Size camera;
 };
 
-// The requested size, exact, cut and padded, a larger host, an odd size.
+// The requested size, exact, cut and padded, and a host large enough for
+// streaming stores.
 constexpr CopyCase kCopyCases[] = {
     {{1280, 1024}, {1280, 1024}},
     {{1280, 1024}, {1936, 1216}},
     {{1280, 1024}, {640, 480}},
     {{2560, 2048}, {1936, 1216}},
-    {{1000, 700}, {1000, 1001}},
 };
 
 std::string SizeName(Size size)
@@ -140,7 +140,7 @@ void CopyAgainstLibyuv(benchmark::State& state, Caches caches)
 // One 1280 x 1024 image expanded as one run of pixels.
 void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction expand, Caches caches)
 {
-    constexpr std::size_t kPixels = 1280 * 1024;
+    constexpr std::size_t kPixels = std::size_t{1280} * 1024;
     Buffer source(4 * kPixels);
     Buffer destination(4 * kPixels);
     CacheState cacheState(caches, source.region(), destination.region());
@@ -156,9 +156,15 @@ void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction exp
         });
 }
 
-benchmark::internal::Benchmark* SideBySideSettings(benchmark::internal::Benchmark* benchmark)
+// A fixed count of pairs a repetition: the medians need no more, and with
+// the flushing between calls the search for an iteration count would take
+// longer than the runs.
+constexpr benchmark::IterationCount kPairs = 100;
+
+benchmark::internal::Benchmark* SideBySideSettings(
+    benchmark::internal::Benchmark* benchmark, benchmark::IterationCount pairs = kPairs)
 {
-    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(pairs);
 }
 
 const bool kRegistered = [] {

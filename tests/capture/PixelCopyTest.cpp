@@ -195,7 +195,8 @@ const Size kCameraSizes[] = {{640, 480}, {1280, 1024}, {1936, 1216}, {1000, 1001
 
 // The table writes RGBA host buffers both through the caches and past them:
 // only the largest reaches the size from which stores stream.
-static_assert(2560 * 2048 * 4 >= kStreamingBytes && 999 * 1201 * 4 < kStreamingBytes);
+static_assert(std::size_t{2560} * 2048 * 4 >= kStreamingBytes
+    && std::size_t{999} * 1201 * 4 < kStreamingBytes);
 
 using TableCase = std::tuple<Format, Size, Size, Placement>;
 
