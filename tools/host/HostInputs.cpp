@@ -26,8 +26,9 @@ const Parameter* HostInputs::find(const char* name) const
     if (name == nullptr) {
         return nullptr;
     }
+    const std::size_t length = std::strlen(name);
     for (const Parameter& p : parameters_) {
-        if (p.name == name) {
+        if (p.name.size() == length && std::memcmp(p.name.data(), name, length) == 0) {
             return &p;
         }
     }
