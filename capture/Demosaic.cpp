@@ -10,6 +10,8 @@
 #define KESTRIK_DEMOSAIC_SIMD 1
 #define KESTRIK_DEMOSAIC_TARGET(isa) __attribute__((target(isa)))
 #include <immintrin.h>
+
+#include "CpuFeatures.h"
 #elif defined(_MSC_VER) && defined(_M_X64)
 #define KESTRIK_DEMOSAIC_SIMD 1
 #define KESTRIK_DEMOSAIC_TARGET(isa)
@@ -433,41 +435,6 @@ void DemosaicAvx2(const CameraImage& image, const HostImage& destination)
     Demosaic(image, destination, InteriorAvx2);
 }
 
-#if defined(_MSC_VER) && !defined(__clang__)
-
-bool CpuHasSse2() { return true; } // every x64 processor
-
-bool CpuHasAvx2()
-{
-    int regs[4];
-    __cpuid(regs, 0);
-    if (regs[0] < 7) {
-        return false;
-    }
-    __cpuid(regs, 1);
-    const bool osSavesYmm = (regs[2] & (1 << 27)) != 0 && (_xgetbv(0) & 6) == 6;
-    if (!osSavesYmm || (regs[2] & (1 << 28)) == 0) {
-        return false;
-    }
-    __cpuidex(regs, 7, 0);
-    return (regs[1] & (1 << 5)) != 0;
-}
-
-#else
-
-bool CpuHasSse2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2") != 0;
-}
-
-bool CpuHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
-#endif
 
 #endif // KESTRIK_DEMOSAIC_SIMD
 

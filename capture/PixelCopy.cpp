@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CpuFeatures.h"
+
 // The vectorised paths: x86-64 with GCC or Clang (functions compiled for their
 // instruction set one by one) or with MSVC (intrinsics need no flag there).
 // SSE2, with its streaming stores and store fence, is part of x86-64 itself;
@@ -260,46 +262,6 @@ template <Stores kStores> void FillBlackRgba(uint8_t* rgba, std::size_t pixels)
     FillBlackRgbaPlain(rgba + 4 * i, pixels - i);
 }
 
-#if defined(_MSC_VER) && !defined(__clang__)
-
-bool CpuHasSsse3()
-{
-    int regs[4];
-    __cpuid(regs, 1);
-    return (regs[2] & (1 << 9)) != 0;
-}
-
-bool CpuHasAvx2()
-{
-    int regs[4];
-    __cpuid(regs, 0);
-    if (regs[0] < 7) {
-        return false;
-    }
-    __cpuid(regs, 1);
-    const bool osSavesYmm = (regs[2] & (1 << 27)) != 0 && (_xgetbv(0) & 6) == 6;
-    if (!osSavesYmm || (regs[2] & (1 << 28)) == 0) {
-        return false;
-    }
-    __cpuidex(regs, 7, 0);
-    return (regs[1] & (1 << 5)) != 0;
-}
-
-#else
-
-bool CpuHasSsse3()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-}
-
-bool CpuHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
-#endif
 
 std::vector<RgbaKernels> AvailableKernels()
 {

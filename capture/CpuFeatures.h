@@ -1,0 +1,17 @@
+// What the processor the host runs on offers, for the copies that choose
+// their vectorised form at run time. Only on x86 processors; each answer is
+// read once and kept.
+
+#ifndef KESTRIK_CAPTURE_CPUFEATURES_H
+#define KESTRIK_CAPTURE_CPUFEATURES_H
+
+namespace kestrik {
+
+bool CpuHasSse2();
+bool CpuHasSsse3();
+// AVX2, and an operating system that saves the 256-bit registers.
+bool CpuHasAvx2();
+
+} // namespace kestrik
+
+#endif // KESTRIK_CAPTURE_CPUFEATURES_H
