@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "CpuFeatures.h"
+
 // The vectorised forms: x86 with GCC or Clang (functions compiled for their
 // instruction set one by one) or with MSVC (intrinsics need no flag there).
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define KESTRIK_DEMOSAIC_SIMD 1
 #define KESTRIK_DEMOSAIC_TARGET(isa) __attribute__((target(isa)))
 #include <immintrin.h>
-
-#include "CpuFeatures.h"
 #elif defined(_MSC_VER) && defined(_M_X64)
 #define KESTRIK_DEMOSAIC_SIMD 1
 #define KESTRIK_DEMOSAIC_TARGET(isa)
