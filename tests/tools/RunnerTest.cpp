@@ -193,6 +193,26 @@ TEST(RunnerTest, UnpluggedCameraComesBackByItself)
     std::filesystem::remove_all(folder);
 }
 
+// A camera that offers no RGB format but "BayerRG8": the host shows it in
+// colour, each pixel keeping the raw sample of its site.
+TEST(RunnerTest, BayerCameraIsShownInColour)
+{
+    const std::filesystem::path folder = freshFolder("bayer");
+    const Result r = run("--cooks 30 --bayer rg --out " + folder.string(), false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Set pixel format BayerRG8\n"), std::string::npos) << r.out;
+    const host::ShownPicture last = readPng(folder / "last.png", 4);
+    ASSERT_EQ(last.width, 1280);
+    ASSERT_EQ(last.height, 1024);
+    // Bright red bars at the bottom of the sixth band: red far above green.
+    const uint8_t* red = last.pixel(5 * 1280 / 8 + 40, 1000);
+    EXPECT_GT(red[0], 150);
+    EXPECT_LT(red[1], 40);
+    EXPECT_LT(red[2], 40);
+    EXPECT_EQ(red[3], 255);
+    std::filesystem::remove_all(folder);
+}
+
 struct RefusalCase {
     const char* name;
     std::string plugin;
