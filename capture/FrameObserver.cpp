@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "Demosaic.h"
 #include "PixelCopy.h"
 
 namespace kestrik {
@@ -117,12 +116,7 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
     }
     const bool shown = Matches(frame.format, destination.pixelType);
     if (shown) {
-        const CameraImage image{frame.image, frame.width, frame.height, frame.format};
-        if (IsBayer8(frame.format)) {
-            DemosaicToHost(image, destination);
-        } else {
-            CopyToHost(image, destination);
-        }
+        CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
         counts->delivered.fetch_add(1, std::memory_order_relaxed);
         Requeue(frame.frame);
     } else {

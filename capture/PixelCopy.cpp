@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CpuFeatures.h"
+#include "Demosaic.h"
 
 // The vectorised paths: x86-64 with GCC or Clang (functions compiled for their
 // instruction set one by one) or with MSVC (intrinsics need no flag there).
@@ -262,7 +263,6 @@ template <Stores kStores> void FillBlackRgba(uint8_t* rgba, std::size_t pixels)
     FillBlackRgbaPlain(rgba + 4 * i, pixels - i);
 }
 
-
 std::vector<RgbaKernels> AvailableKernels()
 {
     std::vector<RgbaKernels> kernels = {{"plain", ExpandRowPlain, ExpandRowPlain}};
@@ -380,6 +380,10 @@ void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 
 void CopyToHost(const CameraImage& image, const HostImage& destination)
 {
+    if (IsBayer8(image.format)) {
+        DemosaicToHost(image, destination);
+        return;
+    }
     const std::size_t bytes = std::size_t{destination.width} * destination.height
         * HostBytesPerPixel(destination.pixelType);
     if (bytes == 0) {

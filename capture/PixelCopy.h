@@ -33,7 +33,8 @@ inline constexpr std::size_t kStreamingBytes = std::size_t{8} << 20;
 // type: the camera's top row becomes the top of the picture the host shows,
 // anchored at the top-left corner; camera pixels the host picture cannot hold
 // are cut, host pixels the camera picture does not cover are black (alpha
-// 255). An "RGB8" pixel is written as R, G, B, 255, a "Mono8" byte as it is.
+// 255). An "RGB8" pixel is written as R, G, B, 255, a "Mono8" byte as it is,
+// an 8-bit Bayer image demosaiced (see DemosaicToHost).
 // An image that does not match the pixel type leaves the whole buffer black;
 // a pixel type the plug-in never announces leaves it untouched.
 // Never touches a byte outside destination, and never reads a byte outside

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Demosaic.h"
 #include "PixelCopy.h"
 
 namespace kestrik::test {
@@ -316,6 +317,31 @@ TEST(PixelCopyTest, PlainLoopWritesRgbThenOpaqueAlpha)
     ExpandRgbToRgbaReference(rgb, rgba, 2);
     EXPECT_EQ(
         std::vector<uint8_t>(rgba, rgba + 8), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+}
+
+} // namespace
+} // namespace kestrik::test
+
+namespace kestrik::test {
+namespace {
+
+// A Bayer image given to the copy is demosaiced, not read as RGB (which would
+// read three bytes a pixel from an image of one): the copy and the demosaic
+// write the same bytes. The image ends at its allocation's end, for ASan.
+TEST(PixelCopyBayerTest, CopyOfABayerImageIsItsDemosaic)
+{
+    constexpr uint32_t kWidth = 37;
+    constexpr uint32_t kHeight = 21;
+    std::vector<uint8_t> raw(std::size_t{kWidth} * kHeight);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        raw[i] = static_cast<uint8_t>(i * 7 + 3);
+    }
+    const CameraImage image{raw.data(), kWidth, kHeight, VmbPixelFormatBayerGB8};
+    std::vector<uint8_t> copied(std::size_t{40} * 24 * 4, 0xCC);
+    std::vector<uint8_t> demosaiced(copied.size(), 0x33);
+    CopyToHost(image, HostImage{copied.data(), 40, 24, kPixelTypeRGBA8});
+    DemosaicToHost(image, HostImage{demosaiced.data(), 40, 24, kPixelTypeRGBA8});
+    EXPECT_EQ(copied, demosaiced);
 }
 
 } // namespace
