@@ -78,14 +78,14 @@ std::string SizeName(Size size)
 // One source large enough for both sides: the camera image for the copy, the
 // host buffer's bytes for memcpy.
 struct CopyRig {
-    CopyRig(VmbPixelFormatType format, Size host, Size camera)
-        : hostBytes(std::size_t{host.width} * host.height * (format == VmbPixelFormatRgb8 ? 4 : 1))
+    CopyRig(kestrik::PixelLayout format, Size host, Size camera)
+        : hostBytes(std::size_t{host.width} * host.height * (format == kestrik::PixelLayout::Rgb8 ? 4 : 1))
         , source(std::max(hostBytes,
-              std::size_t{camera.width} * camera.height * (format == VmbPixelFormatRgb8 ? 3 : 1)))
+              std::size_t{camera.width} * camera.height * (format == kestrik::PixelLayout::Rgb8 ? 3 : 1)))
         , destination(hostBytes)
         , image{source.bytes(), camera.width, camera.height, format}
         , hostImage{destination.bytes(), host.width, host.height,
-              format == VmbPixelFormatRgb8 ? kestrik::kPixelTypeRGBA8 : kestrik::kPixelTypeR8}
+              format == kestrik::PixelLayout::Rgb8 ? kestrik::kPixelTypeRGBA8 : kestrik::kPixelTypeR8}
     { }
 
     std::size_t hostBytes;
@@ -96,7 +96,7 @@ struct CopyRig {
 };
 
 void CopyAgainstMemcpy(
-    benchmark::State& state, VmbPixelFormatType format, CopyCase copyCase, Caches caches)
+    benchmark::State& state, kestrik::PixelLayout format, CopyCase copyCase, Caches caches)
 {
     CopyRig rig(format, copyCase.host, copyCase.camera);
     CacheState cacheState(caches, rig.source.region(), rig.destination.region());
@@ -119,7 +119,7 @@ void CopyAgainstMemcpy(
 void CopyAgainstLibyuv(benchmark::State& state, Caches caches)
 {
     constexpr Size kSize{1280, 1024};
-    CopyRig rig(VmbPixelFormatRgb8, kSize, kSize);
+    CopyRig rig(kestrik::PixelLayout::Rgb8, kSize, kSize);
     const int width = static_cast<int>(kSize.width);
     const int height = static_cast<int>(kSize.height);
     CacheState cacheState(caches, rig.source.region(), rig.destination.region());
@@ -170,10 +170,10 @@ benchmark::internal::Benchmark* SideBySideSettings(
 const bool kRegistered = [] {
     for (const Caches caches : kCaches) {
         const std::string cachesName = kestrik::bench::CachesName(caches);
-        for (const VmbPixelFormatType format : {VmbPixelFormatRgb8, VmbPixelFormatMono8}) {
+        for (const kestrik::PixelLayout format : {kestrik::PixelLayout::Rgb8, kestrik::PixelLayout::Mono8}) {
             for (const CopyCase& copyCase : kCopyCases) {
                 const std::string name = std::string("CopyToHost/")
-                    + (format == VmbPixelFormatRgb8 ? "RGB8" : "Mono8") + "/host"
+                    + (format == kestrik::PixelLayout::Rgb8 ? "RGB8" : "Mono8") + "/host"
                     + SizeName(copyCase.host) + "/camera" + SizeName(copyCase.camera) + "/"
                     + cachesName + "/vs_memcpy";
                 SideBySideSettings(benchmark::RegisterBenchmark(

@@ -59,14 +59,14 @@ Buffers& Shared()
 
 struct LayoutCase {
     const char* name;
-    VmbPixelFormatType format;
+    kestrik::PixelLayout format;
 };
 
 const LayoutCase kLayouts[] = {
-    {"BayerGR8", VmbPixelFormatBayerGR8},
-    {"BayerRG8", VmbPixelFormatBayerRG8},
-    {"BayerGB8", VmbPixelFormatBayerGB8},
-    {"BayerBG8", VmbPixelFormatBayerBG8},
+    {"BayerGR8", kestrik::PixelLayout::BayerGR8},
+    {"BayerRG8", kestrik::PixelLayout::BayerRG8},
+    {"BayerGB8", kestrik::PixelLayout::BayerGB8},
+    {"BayerBG8", kestrik::PixelLayout::BayerBG8},
 };
 
 void SetOutputBytes(benchmark::State& state)
@@ -88,7 +88,7 @@ void BM_MemcpyOutputBytes(benchmark::State& state)
 BENCHMARK(BM_MemcpyOutputBytes);
 
 void BM_Demosaic(
-    benchmark::State& state, kestrik::DemosaicFunction demosaic, VmbPixelFormatType format)
+    benchmark::State& state, kestrik::DemosaicFunction demosaic, kestrik::PixelLayout format)
 {
     Buffers& buffers = Shared();
     const kestrik::CameraImage image{buffers.frame.data(), kWidth, kHeight, format};
@@ -106,16 +106,16 @@ void BM_Demosaic(
 // OpenCV names a Bayer pattern by the second and third pixels of its second
 // row, so the PFNC name with the first row's first two pixels maps to
 // another one; Register checks each pairing on a small image.
-int OpenCvCode(VmbPixelFormatType format)
+int OpenCvCode(kestrik::PixelLayout format)
 {
     switch (format) {
-    case VmbPixelFormatBayerGR8:
+    case kestrik::PixelLayout::BayerGR8:
         return cv::COLOR_BayerGB2RGBA;
-    case VmbPixelFormatBayerRG8:
+    case kestrik::PixelLayout::BayerRG8:
         return cv::COLOR_BayerBG2RGBA;
-    case VmbPixelFormatBayerGB8:
+    case kestrik::PixelLayout::BayerGB8:
         return cv::COLOR_BayerGR2RGBA;
-    case VmbPixelFormatBayerBG8:
+    case kestrik::PixelLayout::BayerBG8:
         return cv::COLOR_BayerRG2RGBA;
     default:
         return -1;
@@ -140,7 +140,7 @@ std::size_t InteriorDifferences(
 
 // threads: 1 for one thread like the plug-in's cook; 0 for OpenCV's default.
 void BM_OpenCvBayerToRgba(
-    benchmark::State& state, VmbPixelFormatType format, int threads, std::size_t differences)
+    benchmark::State& state, kestrik::PixelLayout format, int threads, std::size_t differences)
 {
     Buffers& buffers = Shared();
     const int previousThreads = cv::getNumThreads();
@@ -167,7 +167,7 @@ void BM_OpenCvBayerToRgba(
 // Checks the PFNC to OpenCV pairing on a 16 x 12 frame: every site's raw
 // byte in its own channel in OpenCV's output, and the interior the same as
 // ours. Returns what is wrong, or nothing.
-std::string CheckOpenCvPairing(VmbPixelFormatType format)
+std::string CheckOpenCvPairing(kestrik::PixelLayout format)
 {
     constexpr uint32_t w = 16;
     constexpr uint32_t h = 12;
@@ -201,7 +201,7 @@ std::string CheckOpenCvPairing(VmbPixelFormatType format)
 }
 
 // The same comparison on the whole benchmark frame, made once.
-std::size_t WholeFrameInteriorDifferences(VmbPixelFormatType format)
+std::size_t WholeFrameInteriorDifferences(kestrik::PixelLayout format)
 {
     const Buffers& buffers = Shared();
     std::vector<uint8_t> ours(kPixels * 4);
@@ -220,7 +220,7 @@ bool Register()
     for (const kestrik::DemosaicPath& path : kestrik::DemosaicPaths()) {
         benchmark::RegisterBenchmark(
             (std::string("BM_Demosaic/") + path.name + "/BayerRG8").c_str(), BM_Demosaic,
-            path.demosaic, VmbPixelFormatBayerRG8);
+            path.demosaic, kestrik::PixelLayout::BayerRG8);
     }
     for (const LayoutCase& layout : kLayouts) {
         benchmark::RegisterBenchmark((std::string("BM_DemosaicToHost/") + layout.name).c_str(),
@@ -241,7 +241,7 @@ bool Register()
         const std::size_t differences = WholeFrameInteriorDifferences(layout.format);
         benchmark::RegisterBenchmark(
             (name + "/threads:1").c_str(), BM_OpenCvBayerToRgba, layout.format, 1, differences);
-        if (layout.format == VmbPixelFormatBayerRG8) {
+        if (layout.format == kestrik::PixelLayout::BayerRG8) {
             benchmark::RegisterBenchmark((name + "/threads:default").c_str(), BM_OpenCvBayerToRgba,
                 layout.format, 0, differences);
         }

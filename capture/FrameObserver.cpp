@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "PixelCopy.h"
+#include "PixelFormats.h"
 
 namespace kestrik {
 
@@ -69,15 +70,22 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
         VmbUint32_t imageSize = 0;
         VmbUint64_t id = 0;
         VmbUchar_t* image = nullptr;
+        VmbPixelFormatType format = VmbPixelFormatMono8;
         const bool readable = pFrame->GetImageSize(imageSize) == VmbErrorSuccess
             && pFrame->GetWidth(candidate.width) == VmbErrorSuccess
             && pFrame->GetHeight(candidate.height) == VmbErrorSuccess
-            && pFrame->GetPixelFormat(candidate.format) == VmbErrorSuccess
+            && pFrame->GetPixelFormat(format) == VmbErrorSuccess
             && pFrame->GetFrameID(id) == VmbErrorSuccess
             && pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
+        const std::optional<PixelLayout> layout = LayoutOfFormat(format);
+        if (!readable || !layout) {
+            GiveBack(pFrame);
+            return;
+        }
+        candidate.format = *layout;
         const uint64_t bytes
             = uint64_t{candidate.width} * candidate.height * CameraBytesPerPixel(candidate.format);
-        if (!readable || bytes == 0 || bytes > imageSize) {
+        if (bytes == 0 || bytes > imageSize) {
             GiveBack(pFrame);
             return;
         }

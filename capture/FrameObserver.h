@@ -62,7 +62,7 @@ private:
         const uint8_t* image = nullptr;
         uint32_t width = 0;
         uint32_t height = 0;
-        VmbPixelFormatType format = VmbPixelFormatMono8;
+        PixelLayout format = PixelLayout::Mono8;
     };
 
     // Gives a frame back to the camera and counts it dropped.

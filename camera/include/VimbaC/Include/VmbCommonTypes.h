@@ -67,6 +67,11 @@ typedef enum VmbPixelFormatType {
     VmbPixelFormatBayerRG8 = 0x01080009,
     VmbPixelFormatBayerGB8 = 0x0108000A,
     VmbPixelFormatBayerBG8 = 0x0108000B,
+    VmbPixelFormatMono10 = 0x01100003,
+    VmbPixelFormatMono12 = 0x01100005,
+    VmbPixelFormatMono12Packed = 0x010C0006,
+    VmbPixelFormatMono14 = 0x01100025,
+    VmbPixelFormatMono16 = 0x01100007,
     VmbPixelFormatRgb8 = 0x02180014, // "RGB8", called "RGB8Packed" by older cameras
 } VmbPixelFormatType;
 typedef VmbUint32_t VmbPixelFormat_t;

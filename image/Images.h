@@ -6,13 +6,13 @@
 // shows. Both are unpadded: row r of an image of width w and b bytes a pixel
 // starts at b * w * r.
 
-#ifndef KESTRIK_CAPTURE_IMAGES_H
-#define KESTRIK_CAPTURE_IMAGES_H
+#ifndef KESTRIK_IMAGE_IMAGES_H
+#define KESTRIK_IMAGE_IMAGES_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "VimbaC/Include/VmbCommonTypes.h"
+#include "PixelLayout.h"
 
 namespace kestrik {
 
@@ -25,7 +25,7 @@ inline constexpr int32_t kPixelTypeR8 = 3; // one byte a pixel
 std::size_t HostBytesPerPixel(int32_t pixelType);
 
 // Bytes per pixel of a camera format the plug-in can show; 0 for others.
-std::size_t CameraBytesPerPixel(VmbPixelFormatType format);
+std::size_t CameraBytesPerPixel(PixelLayout format);
 
 // A camera image, borrowed: at least width * height * CameraBytesPerPixel(format)
 // readable bytes, top row first.
@@ -33,7 +33,7 @@ struct CameraImage {
     const uint8_t* bytes;
     uint32_t width;
     uint32_t height;
-    VmbPixelFormatType format;
+    PixelLayout format;
 };
 
 // The host's buffer, borrowed: exactly width * height * HostBytesPerPixel(pixelType)
@@ -47,4 +47,4 @@ struct HostImage {
 
 } // namespace kestrik
 
-#endif // KESTRIK_CAPTURE_IMAGES_H
+#endif // KESTRIK_IMAGE_IMAGES_H

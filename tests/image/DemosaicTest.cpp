@@ -23,15 +23,15 @@ enum class Layout { GR8, RG8, GB8, BG8 };
 
 struct LayoutCase {
     Layout layout;
-    VmbPixelFormatType format;
+    PixelLayout format;
     const char* name; // the colours of the first two pixels of the first row
 };
 
 const LayoutCase kLayouts[] = {
-    {Layout::GR8, VmbPixelFormatBayerGR8, "GR"},
-    {Layout::RG8, VmbPixelFormatBayerRG8, "RG"},
-    {Layout::GB8, VmbPixelFormatBayerGB8, "GB"},
-    {Layout::BG8, VmbPixelFormatBayerBG8, "BG"},
+    {Layout::GR8, PixelLayout::BayerGR8, "GR"},
+    {Layout::RG8, PixelLayout::BayerRG8, "RG"},
+    {Layout::GB8, PixelLayout::BayerGB8, "GB"},
+    {Layout::BG8, PixelLayout::BayerBG8, "BG"},
 };
 
 const LayoutCase& CaseOf(Layout layout) { return kLayouts[static_cast<int>(layout)]; }
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DemosaicNativeSiteTest,
 TEST(DemosaicTest, ThreeByThreeRG8IsInterpolatedAsWorkedOutByHand)
 {
     const std::vector<uint8_t> bytes = {10, 21, 31, 41, 50, 60, 70, 80, 91};
-    const CameraImage image{bytes.data(), 3, 3, VmbPixelFormatBayerRG8};
+    const CameraImage image{bytes.data(), 3, 3, PixelLayout::BayerRG8};
     // The picture's rows from the top, R, G, B (alpha 255). For example the
     // corner (0, 0): green from 21, 21 (column 1 on both sides) and 41, 41
     // (row 1 above and below), (124 + 2) / 4 = 31; blue from 50 four times.
@@ -404,7 +404,7 @@ TEST_P(DemosaicMismatchTest, OnlyTheHostBufferIsWrittenAndOnlyInItsOwnLayout)
     Camera camera = MakeCamera(Layout::RG8, 40, 6, Content::Noise);
     CameraImage image = camera.image();
     if (monoCamera) {
-        image.format = VmbPixelFormatMono8;
+        image.format = PixelLayout::Mono8;
     }
     const int32_t pixelType = monoCamera ? kPixelTypeRGBA8 : kPixelTypeR8;
     for (const DemosaicPath& form : EveryForm()) {

@@ -35,32 +35,42 @@ std::size_t HostBytesPerPixel(int32_t pixelType)
     }
 }
 
-std::size_t CameraBytesPerPixel(VmbPixelFormatType format)
+std::size_t CameraBytesPerPixel(PixelLayout format)
 {
     switch (format) {
-    case VmbPixelFormatRgb8:
+    case PixelLayout::Rgb8:
         return 3;
-    case VmbPixelFormatMono8:
-    case VmbPixelFormatBayerGR8:
-    case VmbPixelFormatBayerRG8:
-    case VmbPixelFormatBayerGB8:
-    case VmbPixelFormatBayerBG8:
+    case PixelLayout::Mono8:
+    case PixelLayout::BayerGR8:
+    case PixelLayout::BayerRG8:
+    case PixelLayout::BayerGB8:
+    case PixelLayout::BayerBG8:
         return 1;
+    case PixelLayout::Mono10:
+    case PixelLayout::Mono12:
+    case PixelLayout::Mono14:
+    case PixelLayout::Mono16:
+        return 0; // not shown yet
     }
     return 0;
 }
 
-bool Matches(VmbPixelFormatType format, int32_t pixelType)
+bool Matches(PixelLayout format, int32_t pixelType)
 {
     switch (format) {
-    case VmbPixelFormatRgb8:
-    case VmbPixelFormatBayerGR8:
-    case VmbPixelFormatBayerRG8:
-    case VmbPixelFormatBayerGB8:
-    case VmbPixelFormatBayerBG8:
+    case PixelLayout::Rgb8:
+    case PixelLayout::BayerGR8:
+    case PixelLayout::BayerRG8:
+    case PixelLayout::BayerGB8:
+    case PixelLayout::BayerBG8:
         return pixelType == kPixelTypeRGBA8;
-    case VmbPixelFormatMono8:
+    case PixelLayout::Mono8:
         return pixelType == kPixelTypeR8;
+    case PixelLayout::Mono10:
+    case PixelLayout::Mono12:
+    case PixelLayout::Mono14:
+    case PixelLayout::Mono16:
+        return false; // not shown yet
     }
     return false;
 }

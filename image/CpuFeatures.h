@@ -2,8 +2,8 @@
 // their vectorised form at run time. Only on x86 processors; each answer is
 // read once and kept.
 
-#ifndef KESTRIK_CAPTURE_CPUFEATURES_H
-#define KESTRIK_CAPTURE_CPUFEATURES_H
+#ifndef KESTRIK_IMAGE_CPUFEATURES_H
+#define KESTRIK_IMAGE_CPUFEATURES_H
 
 namespace kestrik {
 
@@ -14,4 +14,4 @@ bool CpuHasAvx2();
 
 } // namespace kestrik
 
-#endif // KESTRIK_CAPTURE_CPUFEATURES_H
+#endif // KESTRIK_IMAGE_CPUFEATURES_H

@@ -35,7 +35,7 @@ struct Size {
 };
 
 struct CopyCase {
-    VmbPixelFormatType cameraFormat;
+    PixelLayout cameraFormat;
     Size camera;
     int32_t hostPixelType;
     Size host;
@@ -59,7 +59,7 @@ uint8_t CameraByte(uint32_t x, uint32_t y, uint32_t channel)
     return static_cast<uint8_t>(h);
 }
 
-std::size_t CameraBpp(VmbPixelFormatType format) { return format == VmbPixelFormatRgb8 ? 3 : 1; }
+std::size_t CameraBpp(PixelLayout format) { return format == PixelLayout::Rgb8 ? 3 : 1; }
 
 std::size_t HostBpp(int32_t pixelType)
 {
@@ -84,8 +84,8 @@ std::vector<uint8_t> ExpectedHostBuffer(const CopyCase& c)
     if (bpp == 0) {
         return expected; // a buffer of no bytes
     }
-    const bool shown = (c.cameraFormat == VmbPixelFormatRgb8 && c.hostPixelType == kPixelTypeRGBA8)
-        || (c.cameraFormat == VmbPixelFormatMono8 && c.hostPixelType == kPixelTypeR8);
+    const bool shown = (c.cameraFormat == PixelLayout::Rgb8 && c.hostPixelType == kPixelTypeRGBA8)
+        || (c.cameraFormat == PixelLayout::Mono8 && c.hostPixelType == kPixelTypeR8);
     for (uint32_t row = 0; row < c.host.height; ++row) {
         const uint32_t y = c.host.height - 1 - row; // from the top of the picture
         for (uint32_t x = 0; x < c.host.width; ++x) {
@@ -207,7 +207,7 @@ TEST_P(PlacementTableTest, EveryHostPixelFollowsTheRuleAndNothingOutsideIsWritte
 {
     const auto [format, host, camera, placement] = GetParam();
     const bool rgb = format == Format::kRgb8;
-    CheckCopy(CopyCase{rgb ? VmbPixelFormatRgb8 : VmbPixelFormatMono8, camera,
+    CheckCopy(CopyCase{rgb ? PixelLayout::Rgb8 : PixelLayout::Mono8, camera,
         rgb ? kPixelTypeRGBA8 : kPixelTypeR8, host, placement});
 }
 
@@ -240,30 +240,30 @@ TEST_P(PlacementEdgeTest, HostBufferFollowsTheRule) { CheckCopy(GetParam().copy)
 INSTANTIATE_TEST_SUITE_P(Edges, PlacementEdgeTest,
     ::testing::Values(
         EdgeCase{"EmptyCameraImageLeavesRgbaBlack",
-            {VmbPixelFormatRgb8, {0, 0}, kPixelTypeRGBA8, {33, 7}, Placement::kAligned}},
+            {PixelLayout::Rgb8, {0, 0}, kPixelTypeRGBA8, {33, 7}, Placement::kAligned}},
         EdgeCase{"CameraWithoutColumnsLeavesR8Black",
-            {VmbPixelFormatMono8, {0, 5}, kPixelTypeR8, {33, 7}, Placement::kAligned}},
+            {PixelLayout::Mono8, {0, 5}, kPixelTypeR8, {33, 7}, Placement::kAligned}},
         EdgeCase{"CameraWithoutRowsLeavesRgbaBlack",
-            {VmbPixelFormatRgb8, {9, 0}, kPixelTypeRGBA8, {33, 7}, Placement::kOneByteOff}},
+            {PixelLayout::Rgb8, {9, 0}, kPixelTypeRGBA8, {33, 7}, Placement::kOneByteOff}},
         EdgeCase{"HostWithoutColumnsIsLeftAlone",
-            {VmbPixelFormatRgb8, {16, 16}, kPixelTypeRGBA8, {0, 16}, Placement::kAligned}},
+            {PixelLayout::Rgb8, {16, 16}, kPixelTypeRGBA8, {0, 16}, Placement::kAligned}},
         EdgeCase{"HostWithoutRowsIsLeftAlone",
-            {VmbPixelFormatMono8, {16, 16}, kPixelTypeR8, {16, 0}, Placement::kAligned}},
+            {PixelLayout::Mono8, {16, 16}, kPixelTypeR8, {16, 0}, Placement::kAligned}},
         EdgeCase{"OnePixelEach",
-            {VmbPixelFormatRgb8, {1, 1}, kPixelTypeRGBA8, {1, 1}, Placement::kOneByteOff}},
+            {PixelLayout::Rgb8, {1, 1}, kPixelTypeRGBA8, {1, 1}, Placement::kOneByteOff}},
         EdgeCase{"OneColumnCameraInAWideHost",
-            {VmbPixelFormatRgb8, {1, 40}, kPixelTypeRGBA8, {77, 20}, Placement::kFourBytesOff}},
+            {PixelLayout::Rgb8, {1, 40}, kPixelTypeRGBA8, {77, 20}, Placement::kFourBytesOff}},
         EdgeCase{"OneRowHostOfAWideCamera",
-            {VmbPixelFormatMono8, {300, 3}, kPixelTypeR8, {257, 1}, Placement::kOneByteOff}},
+            {PixelLayout::Mono8, {300, 3}, kPixelTypeR8, {257, 1}, Placement::kOneByteOff}},
         EdgeCase{"WideCameraCutInALargeHost",
-            {VmbPixelFormatRgb8, {2600, 2100}, kPixelTypeRGBA8, {2560, 2048},
+            {PixelLayout::Rgb8, {2600, 2100}, kPixelTypeRGBA8, {2560, 2048},
                 Placement::kFourBytesOff}},
         EdgeCase{"RgbImageInAnR8BufferLeavesItBlack",
-            {VmbPixelFormatRgb8, {64, 64}, kPixelTypeR8, {64, 64}, Placement::kAligned}},
+            {PixelLayout::Rgb8, {64, 64}, kPixelTypeR8, {64, 64}, Placement::kAligned}},
         EdgeCase{"MonoImageInAnRgbaBufferLeavesItBlack",
-            {VmbPixelFormatMono8, {64, 64}, kPixelTypeRGBA8, {64, 64}, Placement::kAligned}},
+            {PixelLayout::Mono8, {64, 64}, kPixelTypeRGBA8, {64, 64}, Placement::kAligned}},
         EdgeCase{"PixelTypeNeverAnnouncedIsLeftAlone",
-            {VmbPixelFormatRgb8, {64, 64}, 0, {64, 64}, Placement::kAligned}}),
+            {PixelLayout::Rgb8, {64, 64}, 0, {64, 64}, Placement::kAligned}}),
     EdgeCaseName);
 
 enum class Stores { kCached, kStreaming };
@@ -336,7 +336,7 @@ TEST(PixelCopyBayerTest, CopyOfABayerImageIsItsDemosaic)
     for (std::size_t i = 0; i < raw.size(); ++i) {
         raw[i] = static_cast<uint8_t>(i * 7 + 3);
     }
-    const CameraImage image{raw.data(), kWidth, kHeight, VmbPixelFormatBayerGB8};
+    const CameraImage image{raw.data(), kWidth, kHeight, PixelLayout::BayerGB8};
     std::vector<uint8_t> copied(std::size_t{40} * 24 * 4, 0xCC);
     std::vector<uint8_t> demosaiced(copied.size(), 0x33);
     CopyToHost(image, HostImage{copied.data(), 40, 24, kPixelTypeRGBA8});

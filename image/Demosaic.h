@@ -21,8 +21,8 @@
 // host shows are interpolated from camera pixels beyond it, and the mirror
 // applies only at the camera image's own edges.
 
-#ifndef KESTRIK_CAPTURE_DEMOSAIC_H
-#define KESTRIK_CAPTURE_DEMOSAIC_H
+#ifndef KESTRIK_IMAGE_DEMOSAIC_H
+#define KESTRIK_IMAGE_DEMOSAIC_H
 
 #include <vector>
 
@@ -32,7 +32,7 @@ namespace kestrik {
 
 // Whether format is one of "BayerGR8", "BayerRG8", "BayerGB8", "BayerBG8",
 // the layouts DemosaicToHost takes.
-bool IsBayer8(VmbPixelFormatType format);
+bool IsBayer8(PixelLayout format);
 
 // Writes every pixel of destination, an RGBA8 host buffer (pixel type 1),
 // from image, a Bayer8 camera image, placed as CopyToHost places every frame:
@@ -57,4 +57,4 @@ std::vector<DemosaicPath> DemosaicPaths();
 
 } // namespace kestrik
 
-#endif // KESTRIK_CAPTURE_DEMOSAIC_H
+#endif // KESTRIK_IMAGE_DEMOSAIC_H

@@ -1,7 +1,7 @@
 // The copy of one camera image into the host's CPU buffer.
 
-#ifndef KESTRIK_CAPTURE_PIXELCOPY_H
-#define KESTRIK_CAPTURE_PIXELCOPY_H
+#ifndef KESTRIK_IMAGE_PIXELCOPY_H
+#define KESTRIK_IMAGE_PIXELCOPY_H
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ inline constexpr std::size_t kOutputHeight = 1024;
 
 // Whether a camera format is shown in a host pixel type: "RGB8" and the
 // 8-bit Bayer formats as RGBA8 (1), "Mono8" as R8 (3).
-bool Matches(VmbPixelFormatType format, int32_t pixelType);
+bool Matches(PixelLayout format, int32_t pixelType);
 
 // RGBA host buffers of at least this many bytes are written with
 // non-temporal (streaming) stores on x86-64: together with the image they are
@@ -64,4 +64,4 @@ std::vector<ExpansionPath> ExpansionPaths();
 
 } // namespace kestrik
 
-#endif // KESTRIK_CAPTURE_PIXELCOPY_H
+#endif // KESTRIK_IMAGE_PIXELCOPY_H

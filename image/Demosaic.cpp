@@ -25,22 +25,22 @@ namespace {
 
 // Where a layout puts its red site in each 2 x 2 cell; the blue site is the
 // opposite corner, green the other two.
-struct Layout {
+struct BayerSites {
     uint32_t redX;
     uint32_t redY;
 };
 
-std::optional<Layout> LayoutOf(VmbPixelFormatType format)
+std::optional<BayerSites> SitesOf(PixelLayout format)
 {
     switch (format) {
-    case VmbPixelFormatBayerRG8:
-        return Layout{0, 0};
-    case VmbPixelFormatBayerGR8:
-        return Layout{1, 0};
-    case VmbPixelFormatBayerGB8:
-        return Layout{0, 1};
-    case VmbPixelFormatBayerBG8:
-        return Layout{1, 1};
+    case PixelLayout::BayerRG8:
+        return BayerSites{0, 0};
+    case PixelLayout::BayerGR8:
+        return BayerSites{1, 0};
+    case PixelLayout::BayerGB8:
+        return BayerSites{0, 1};
+    case PixelLayout::BayerBG8:
+        return BayerSites{1, 1};
     default:
         return std::nullopt;
     }
@@ -60,7 +60,7 @@ struct RowView {
     bool blueRow; // the row's own colour is blue
 };
 
-RowView ViewOf(const CameraImage& image, Layout layout, uint32_t y)
+RowView ViewOf(const CameraImage& image, BayerSites layout, uint32_t y)
 {
     const std::size_t width = image.width;
     const uint8_t* row = image.bytes + width * y;
@@ -150,7 +150,7 @@ void Demosaic(const CameraImage& image, const HostImage& destination, InteriorFu
     if (destination.pixelType != kPixelTypeRGBA8) {
         return;
     }
-    const std::optional<Layout> layout = LayoutOf(image.format);
+    const std::optional<BayerSites> layout = SitesOf(image.format);
     const uint32_t width = layout ? std::min(image.width, destination.width) : 0;
     const uint32_t height = layout ? std::min(image.height, destination.height) : 0;
     const std::size_t hostRow = std::size_t{destination.width} * 4;
@@ -440,7 +440,7 @@ void DemosaicAvx2(const CameraImage& image, const HostImage& destination)
 
 } // namespace
 
-bool IsBayer8(VmbPixelFormatType format) { return LayoutOf(format).has_value(); }
+bool IsBayer8(PixelLayout format) { return SitesOf(format).has_value(); }
 
 std::vector<DemosaicPath> DemosaicPaths()
 {
