@@ -112,6 +112,69 @@ TEST_F(SimNotificationTest, StepThatMakesNoFrameCallIsNotHeldInAFrameQuery)
     EXPECT_EQ(runtime().release(step), StepResult::Delivered);
 }
 
+TEST_F(SimNotificationTest, ImageQueryHoldComesAfterTheOtherQueriesAndBeforeTheReturn)
+{
+    runtime().addCamera(smallCamera());
+    CameraPtr camera = openCamera();
+    std::atomic<int> queriesBefore{0};
+    std::atomic<bool> returned{false};
+    start(camera, [&](TestObserver& o, const FramePtr& frame) {
+        VmbFrameStatusType status = VmbFrameStatusInvalid;
+        VmbUint32_t size = 0;
+        frame->GetReceiveStatus(status);
+        frame->GetImageSize(size);
+        queriesBefore = 2;
+        VmbUchar_t* image = nullptr;
+        frame->GetImage(image); // where InImageQuery holds
+        returned = true;
+        o.camera().QueueFrame(frame);
+    });
+    const sim::HeldStep held = runtime().holdStep(0, HoldPoint::InImageQuery);
+    ASSERT_TRUE(held.held);
+    EXPECT_EQ(queriesBefore.load(), 2);
+    EXPECT_FALSE(returned.load());
+    EXPECT_EQ(runtime().release(held), StepResult::Delivered);
+    EXPECT_TRUE(returned.load());
+}
+
+TEST_F(SimNotificationTest, StepWithoutAnImageQueryIsNotHeldThere)
+{
+    runtime().addCamera(smallCamera());
+    CameraPtr camera = openCamera();
+    start(camera, [](TestObserver& o, const FramePtr& frame) {
+        VmbFrameStatusType status = VmbFrameStatusInvalid;
+        frame->GetReceiveStatus(status);
+        o.camera().QueueFrame(frame);
+    });
+    const sim::HeldStep step = runtime().holdStep(0, HoldPoint::InImageQuery);
+    EXPECT_FALSE(step.held);
+    EXPECT_EQ(runtime().release(step), StepResult::Delivered);
+}
+
+TEST_F(SimNotificationTest, HostQueueFrameRunsTheSlottedWorkFirstAndOnlyOnce)
+{
+    runtime().addCamera(smallCamera());
+    CameraPtr camera = openCamera();
+    TestObserver* observer = start(camera, keepFrame);
+    ASSERT_EQ(runtime().step(0), StepResult::Delivered);
+    ASSERT_EQ(runtime().step(0), StepResult::Delivered);
+    std::vector<FramePtr> kept = observer->kept();
+    observer->dropKept();
+    ASSERT_EQ(kept.size(), 2U);
+    int runs = 0;
+    int queuedWhenRun = -1;
+    runtime().beforeNextHostQueueFrame([&] {
+        ++runs;
+        queuedWhenRun = runtime().framesQueued(0);
+    });
+    const int queuedBefore = runtime().framesQueued(0);
+    ASSERT_EQ(camera->QueueFrame(kept[0]), VmbErrorSuccess);
+    ASSERT_EQ(camera->QueueFrame(kept[1]), VmbErrorSuccess);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(queuedWhenRun, queuedBefore); // before the call queued anything
+    EXPECT_EQ(runtime().framesQueued(0), queuedBefore + 2);
+}
+
 // ---- Calls inside a notification ------------------------------------------------
 
 enum class InsideCall { Open, Close, SetPixelFormat, RunAcquisitionStop };

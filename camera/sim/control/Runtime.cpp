@@ -104,6 +104,7 @@ void Runtime::reset()
         s.calls.clear();
         s.logFrameCalls = true;
         s.throwAt.clear();
+        s.beforeHostQueueFrame = nullptr;
         s.commandDonePolls = 0;
         s.manualClock = false;
         s.changed.notify_all();
@@ -488,6 +489,13 @@ void Runtime::setLogFrameCalls(bool on)
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.logFrameCalls = on;
+}
+
+void Runtime::beforeNextHostQueueFrame(std::function<void()> action)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.beforeHostQueueFrame = std::move(action);
 }
 
 void Runtime::throwAtNextCall(const std::string& name)

@@ -206,6 +206,10 @@ enum class StepResult {
 enum class HoldPoint {
     BeforeNotification, // FrameReceived has not been called yet
     InFrameQuery, // inside FrameReceived, in its first call on the frame
+    // Inside FrameReceived, in its GetImage on the frame: past the screening
+    // queries an observer makes first, before it keeps or gives back the
+    // frame. A notification that never calls GetImage is not held.
+    InImageQuery,
     AfterNotification, // FrameReceived has returned
 };
 
@@ -327,6 +331,12 @@ public:
     // the vendor's may when memory runs out: its strings and shared pointers
     // allocate. A frame call throws only while frame calls are logged.
     void throwAtNextCall(const std::string& name);
+    // The next QueueFrame made outside a notification (a host thread giving a
+    // frame back) first runs action on its own thread, before the runtime
+    // does anything, so that a test can slot other work between what the
+    // caller did before it and what it does after. action may step, hold and
+    // release other frames; the runtime holds no lock meanwhile.
+    void beforeNextHostQueueFrame(std::function<void()> action);
 
     // The runtime's clock, which times the devices' absence after a reset.
     // Manual: it moves only by advanceClock().

@@ -27,6 +27,18 @@ void deadlock(const char* what)
     std::abort();
 }
 
+void State::runBeforeHostQueueFrame()
+{
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::swap(action, beforeHostQueueFrame);
+    }
+    if (action) {
+        action();
+    }
+}
+
 void State::log(std::string call)
 {
     if (!throwAt.empty() && call.rfind(throwAt + "(", 0) == 0) {

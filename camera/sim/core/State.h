@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,7 +57,9 @@ struct NotificationContext {
     AVT::VmbAPI::Camera::Impl* camera = nullptr; // whose frame is notified
     AVT::VmbAPI::Frame::Impl* frame = nullptr;
     uint64_t ticket = 0; // of the step, 0 for a free-running frame
-    bool holdInQuery = false; // the step is to be held in the first call on the frame
+    // Where in FrameReceived the step is to be held: InFrameQuery (its first
+    // call on the frame) or InImageQuery (its GetImage); none once held.
+    HoldPoint holdIn = HoldPoint::BeforeNotification;
 };
 
 // The notification in progress on this thread, if any; set only by the
@@ -108,6 +111,12 @@ struct State {
     // The name of the next logged call that throws std::bad_alloc; empty:
     // none.
     std::string throwAt;
+    // Runs once, at the next QueueFrame made outside a notification, before
+    // that call does anything; guarded by mutex.
+    std::function<void()> beforeHostQueueFrame;
+    // Takes beforeHostQueueFrame under mutex and runs it without; the calling
+    // thread must not hold mutex.
+    void runBeforeHostQueueFrame();
 
     // The clock.
     bool manualClock = false;

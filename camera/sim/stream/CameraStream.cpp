@@ -79,6 +79,9 @@ VmbErrorType Camera::QueueFrame(const FramePtr& pFrame)
 {
     State& s = *m_pImpl->state;
     Impl& c = *m_pImpl;
+    if (kestrik::sim::currentNotification == nullptr) {
+        s.runBeforeHostQueueFrame();
+    }
     std::lock_guard<std::mutex> lock(s.mutex);
     if (SP_ISNULL(pFrame)) {
         if (s.logFrameCalls) {

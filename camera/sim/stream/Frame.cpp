@@ -56,14 +56,21 @@ namespace VmbAPI {
 
 namespace {
 
-// A step held in its first call on the frame waits here, inside FrameReceived.
-void holdIfAsked(const Frame::Impl* frame)
+// A step held in its first call on the frame, or in its GetImage, waits
+// here, inside FrameReceived.
+void holdIfAsked(const Frame::Impl* frame, bool imageQuery = false)
 {
+    using kestrik::sim::HoldPoint;
     kestrik::sim::NotificationContext* context = kestrik::sim::currentNotification;
-    if (context == nullptr || context->frame != frame || !context->holdInQuery) {
+    if (context == nullptr || context->frame != frame) {
         return;
     }
-    context->holdInQuery = false;
+    const bool holdHere = context->holdIn == HoldPoint::InFrameQuery
+        || (context->holdIn == HoldPoint::InImageQuery && imageQuery);
+    if (!holdHere) {
+        return;
+    }
+    context->holdIn = HoldPoint::BeforeNotification;
     std::unique_lock<std::mutex> lock(frame->state->mutex);
     frame->state->holdAt(context->ticket, lock);
 }
@@ -90,7 +97,7 @@ Frame::~Frame()
 VmbErrorType Frame::GetImage(VmbUchar_t*& pBuffer)
 {
     m_pImpl->state->logFrame([this] { return entry("GetImage", m_pImpl); });
-    holdIfAsked(m_pImpl);
+    holdIfAsked(m_pImpl, true);
     pBuffer = m_pImpl->buffer.get();
     return VmbErrorSuccess;
 }

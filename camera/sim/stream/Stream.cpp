@@ -44,8 +44,10 @@ void notificationLoop(State* s, Camera::Impl* c, uint64_t generation, Notificati
         if (holds && hold == HoldPoint::BeforeNotification) {
             s->holdAt(delivery.ticket, lock);
         }
+        const bool holdsInQuery
+            = holds && (hold == HoldPoint::InFrameQuery || hold == HoldPoint::InImageQuery);
         NotificationContext context{
-            c, &f, delivery.ticket, holds && hold == HoldPoint::InFrameQuery};
+            c, &f, delivery.ticket, holdsInQuery ? hold : HoldPoint::BeforeNotification};
         IFrameObserverPtr observer = f.observer;
         lock.unlock();
 
