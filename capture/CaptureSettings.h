@@ -31,6 +31,13 @@ struct CaptureSettings {
     double exposureTime = 10000.0; // microseconds
     double gain = 0.0; // dB
 
+    // Whether any setting differs from the other's.
+    bool Differs(const CaptureSettings& other) const
+    {
+        return camera != other.camera || format != other.format
+            || exposureMode != other.exposureMode || exposureTime != other.exposureTime
+            || gain != other.gain;
+    }
     // Whether a running capture must start again to follow the other.
     bool NeedsRestart(const CaptureSettings& other) const
     {

@@ -43,7 +43,7 @@ void FrameObserver::Requeue(const FramePtr& frame) noexcept
     try {
         AVT::VmbAPI::CameraPtr camera;
         {
-            std::lock_guard<std::mutex> lock(framesLock);
+            MutexLock lock(framesLock);
             camera = m_pCamera;
         }
         if (!SP_ISNULL(camera)) {
@@ -91,7 +91,7 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
         }
         candidate.image = image;
         {
-            std::lock_guard<std::mutex> lock(framesLock);
+            MutexLock lock(framesLock);
             const bool keep
                 = !released && SP_ISNULL(held.frame) && !(keptAny && OlderThan(id, lastKeptId));
             if (keep) {
@@ -116,8 +116,11 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
     }
     Held frame;
     {
-        std::lock_guard<std::mutex> lock(framesLock);
+        // The frame and its mark leave together: a notification that keeps
+        // the next frame while this one is copied marks that one pending.
+        MutexLock lock(framesLock);
         std::swap(frame, held);
+        framePending.store(false, std::memory_order_release);
     }
     if (SP_ISNULL(frame.frame)) {
         return false;
@@ -132,8 +135,6 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
         // announced: the frame is not shown.
         GiveBack(frame.frame);
     }
-    SP_RESET(frame.frame);
-    framePending.store(false, std::memory_order_release);
     return shown;
 }
 
@@ -142,9 +143,10 @@ void FrameObserver::ReleaseFrames()
     Held frame;
     AVT::VmbAPI::CameraPtr camera;
     {
-        std::lock_guard<std::mutex> lock(framesLock);
+        MutexLock lock(framesLock);
         released = true;
         std::swap(frame, held);
+        framePending.store(false, std::memory_order_release);
         // The camera holds the frames it announced and they hold this
         // observer: when the camera could not revoke them (a device that has
         // gone), this link is the one left to break.

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "Images.h"
+#include "Mutex.h"
 #include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
@@ -44,7 +45,7 @@ public:
 
     ~FrameObserver() override;
 
-    // Host thread, under the operator's captureLock. When a frame is held
+    // Host thread, one at a time. When a frame is held
     // and its format matches destination's pixel type, writes it into
     // destination (see CopyToHost); gives the held frame back either way.
     // True when destination was written.
@@ -70,18 +71,18 @@ private:
     // Queues a frame again, unless the camera has been let go.
     void Requeue(const AVT::VmbAPI::FramePtr& frame) noexcept;
 
-    // A frame is held for the cook. Set (release) by a notification after
-    // held is written, under framesLock; cleared (release) by the cook after
-    // the frame has been given back. Lets a notification refuse a frame
-    // without taking the lock.
-    std::atomic<bool> framePending{false};
     // Guards held and the fields below, and the base's camera pointer, which
     // ReleaseFrames lets go.
-    std::mutex framesLock;
-    Held held; // guarded by framesLock
-    bool released = false; // guarded by framesLock: ReleaseFrames ran
-    bool keptAny = false; // guarded by framesLock
-    VmbUint64_t lastKeptId = 0; // guarded by framesLock
+    Mutex framesLock;
+    // A frame is held for the cook: true exactly while held.frame is set.
+    // Written only under framesLock, together with held; read without it so
+    // that a notification can refuse a frame, and an idle cook return,
+    // without taking the lock.
+    std::atomic<bool> framePending{false};
+    Held held GUARDED_BY(framesLock);
+    bool released GUARDED_BY(framesLock) = false; // ReleaseFrames ran
+    bool keptAny GUARDED_BY(framesLock) = false;
+    VmbUint64_t lastKeptId GUARDED_BY(framesLock) = 0;
     const std::shared_ptr<FrameCounts> counts;
 };
 

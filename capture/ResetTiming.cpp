@@ -1,16 +1,27 @@
 #include "ResetTiming.h"
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <thread>
-#endif
-
 namespace kestrik {
+
+void Interruption::Interrupt()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        interrupted = true;
+    }
+    changed.notify_all();
+}
+
+bool Interruption::Interrupted()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return interrupted;
+}
+
+bool Interruption::WaitFor(std::chrono::milliseconds duration)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, duration, [this] { return interrupted; });
+}
 
 namespace {
 
@@ -18,13 +29,9 @@ class SystemResetTiming final : public ResetTiming {
 public:
     TimePoint Now() override { return std::chrono::steady_clock::now(); }
 
-    void Wait(std::chrono::milliseconds duration) override
+    bool Pause(std::chrono::milliseconds duration, Interruption& interruption) override
     {
-#ifdef _WIN32
-        ::Sleep(static_cast<DWORD>(duration.count()));
-#else
-        std::this_thread::sleep_for(duration);
-#endif
+        return interruption.WaitFor(duration);
     }
 };
 

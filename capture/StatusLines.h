@@ -16,6 +16,7 @@ inline constexpr char kCannotFindCameras[] = "Cannot find cameras!";
 inline constexpr char kCameraFound[] = "Camera Found";
 inline constexpr char kSetPixelFormatMono8[] = "Set pixel format Mono8";
 inline constexpr char kSetPixelFormat[] = "Set pixel format "; // followed by a Bayer format's name
+inline constexpr char kCannotSetPixelFormat[] = "Cannot set pixel format";
 inline constexpr char kEndCapture[] = "End capture";
 inline constexpr char kClosedCamera[] = "Closed Camera";
 inline constexpr char kResetPulsed[] = "Reset pulsed";

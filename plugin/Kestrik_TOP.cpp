@@ -1,5 +1,6 @@
 #include "Kestrik_TOP.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "PixelCopy.h"
@@ -17,16 +18,6 @@ namespace {
 constexpr int32_t kInfoChannels = 2;
 constexpr int32_t kInfoRows = 5;
 constexpr int32_t kInfoColumns = 2;
-
-// The pixel type the last general-information query on this thread
-// announced, and to which instance. The host sizes a cook's buffers by what
-// it was told in the same cook, which runs on one thread; another thread may
-// change the camera's format in between.
-struct Announcement {
-    const Kestrik_TOP* instance = nullptr;
-    int32_t pixelType = 0;
-};
-thread_local Announcement announcement;
 
 // A parameter with one component defaulted and the range 0 to 1 everywhere.
 OP_NumericParameter SwitchParameter(const char* name, const char* label, double defaultValue)
@@ -71,43 +62,41 @@ template <class Enum, std::size_t N> Enum MenuChoice(int32_t index, const char* 
     return index >= 0 && static_cast<std::size_t>(index) < N ? static_cast<Enum>(index) : Enum{};
 }
 
+double FiniteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
 } // namespace
 
 Kestrik_TOP::Kestrik_TOP(const OP_NodeInfo* /*info*/, kestrik::ResetTiming& timing)
-    : CaptureControl(timing)
+    : session(timing)
 {
-    try {
-        if (!JoinApi()) {
-            return;
-        }
-    } catch (...) {
-        return; // as a failed start-up: "No Vimba" at each start
+    if (!session.Begin()) {
+        return; // "No Vimba" at each start
     }
     status::Write(status::kVimbaStartup);
-    StartCapture();
+    session.Start();
 }
 
 Kestrik_TOP::~Kestrik_TOP()
 {
-    StopCapture();
-    try {
-        LeaveApi();
-    } catch (...) {
-    }
+    session.End();
     status::Write(status::kVimbaShutdown);
 }
 
 void Kestrik_TOP::getGeneralInfo(
     TOP_GeneralInfo* ginfo, const OP_Inputs* /*inputs*/, void* /*reserved1*/)
 {
-    const int32_t type = pixelType;
+    const int32_t type = session.PixelType();
     ginfo->cookEveryFrame = true;
     ginfo->clearBuffers = false;
     ginfo->mipmapAllTOPs = false;
     ginfo->cookEveryFrameIfAsked = false;
     ginfo->inputSizeIndex = 0;
     ginfo->memPixelType = static_cast<OP_CPUMemPixelType>(type);
-    announcement = {this, type};
+    try {
+        announcements.Record(type);
+    } catch (...) {
+        // Unrecorded: this thread's cook names no buffer.
+    }
 }
 
 bool Kestrik_TOP::getOutputFormat(
@@ -123,35 +112,19 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
     TOP_Context* /*context*/, void* /*reserved1*/)
 {
     try {
-        std::unique_lock<std::mutex> lock(captureLock);
-        if (resetting) {
+        const bool active = inputs->getParInt(kParActive, 0) != 0;
+        if (!session.Follow(ReadSettings(inputs), active)) {
             return;
         }
-        const int32_t active = inputs->getParInt(kParActive, 0);
-        if (ReadSettings(inputs)) {
-            return; // another camera or format: started on a following cook
-        }
-        if (!capturing) {
-            if (active != 0) {
-                StartCapture();
-            }
-            return;
-        }
-        // A camera reported gone is let go; while "Active" is on, the next
-        // cooks look for it again.
-        if (active == 0 || CameraGone()) {
-            lock.unlock();
-            StopCapture();
-            return;
-        }
-        if (announcement.instance != this || output->cpuPixelData[0] == nullptr
-            || output->width <= 0 || output->height <= 0) {
+        const std::optional<int32_t> announced = announcements.Find();
+        if (!announced || output->cpuPixelData[0] == nullptr || output->width <= 0
+            || output->height <= 0) {
             return;
         }
         const kestrik::HostImage destination{static_cast<uint8_t*>(output->cpuPixelData[0]),
             static_cast<uint32_t>(output->width), static_cast<uint32_t>(output->height),
-            announcement.pixelType};
-        if (SP_ACCESS(observer)->DeliverFrame(destination)) {
+            *announced};
+        if (session.Deliver(destination)) {
             output->newCPUPixelDataLocation = 0;
         }
     } catch (...) {
@@ -159,28 +132,19 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
     }
 }
 
-bool Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
+kestrik::CaptureSettings Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
 {
-    const char* name = inputs->getParString(kParCamera);
-    const char* const cameraName = name != nullptr ? name : "";
-    const auto format
-        = MenuChoice<kestrik::FormatChoice>(inputs->getParInt(kParFormat, 0), kFormatItems);
-    const auto exposureMode
-        = MenuChoice<kestrik::ExposureMode>(inputs->getParInt(kParExposuremode, 0), kExposureItems);
-    const double exposureTime = inputs->getParDouble(kParExposuretime, 0);
-    const double gain = inputs->getParDouble(kParGain, 0);
-    if (settings.camera == cameraName && settings.format == format
-        && settings.exposureMode == exposureMode && settings.exposureTime == exposureTime
-        && settings.gain == gain) {
-        return false;
-    }
+    const kestrik::CaptureSettings defaults;
     kestrik::CaptureSettings wanted;
-    wanted.camera = cameraName;
-    wanted.format = format;
-    wanted.exposureMode = exposureMode;
-    wanted.exposureTime = exposureTime;
-    wanted.gain = gain;
-    return Follow(wanted);
+    const char* name = inputs->getParString(kParCamera);
+    wanted.camera = name != nullptr ? name : "";
+    wanted.format
+        = MenuChoice<kestrik::FormatChoice>(inputs->getParInt(kParFormat, 0), kFormatItems);
+    wanted.exposureMode
+        = MenuChoice<kestrik::ExposureMode>(inputs->getParInt(kParExposuremode, 0), kExposureItems);
+    wanted.exposureTime = FiniteOr(inputs->getParDouble(kParExposuretime, 0), defaults.exposureTime);
+    wanted.gain = FiniteOr(inputs->getParDouble(kParGain, 0), defaults.gain);
+    return wanted;
 }
 
 int32_t Kestrik_TOP::getNumInfoCHOPChans(void* /*reserved1*/) { return kInfoChannels; }
@@ -190,11 +154,11 @@ void Kestrik_TOP::getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* /*
     switch (index) {
     case 0:
         chan->name->setString("frames_delivered");
-        chan->value = static_cast<float>(frameCounts->delivered.load(std::memory_order_relaxed));
+        chan->value = static_cast<float>(session.Counts().delivered.load(std::memory_order_relaxed));
         break;
     case 1:
         chan->name->setString("frames_dropped");
-        chan->value = static_cast<float>(frameCounts->dropped.load(std::memory_order_relaxed));
+        chan->value = static_cast<float>(session.Counts().dropped.load(std::memory_order_relaxed));
         break;
     default:
         break;
@@ -216,7 +180,7 @@ void Kestrik_TOP::getInfoDATEntries(
         return;
     }
     try {
-        const kestrik::CaptureInfo info = Info();
+        const kestrik::CaptureInfo info = session.Info();
         switch (index) {
         case 0:
             entries->values[0]->setString("camera_id");
@@ -278,7 +242,7 @@ void Kestrik_TOP::pulsePressed(const char* name, void* /*reserved1*/)
     }
     try {
         status::Write(status::kResetPulsed);
-        ResetDevice();
+        session.Reset();
     } catch (...) {
     }
 }

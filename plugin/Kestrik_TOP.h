@@ -13,7 +13,8 @@
 #ifndef KESTRIK_PLUGIN_KESTRIK_TOP_H
 #define KESTRIK_PLUGIN_KESTRIK_TOP_H
 
-#include "CaptureControl.h"
+#include "Announcements.h"
+#include "CaptureSession.h"
 #include "ResetTiming.h"
 #include "TOP_CPlusPlusBase.h"
 
@@ -25,7 +26,7 @@ inline constexpr char kParExposuremode[] = "Exposuremode";
 inline constexpr char kParExposuretime[] = "Exposuretime";
 inline constexpr char kParGain[] = "Gain";
 
-class Kestrik_TOP : public TOP_CPlusPlusBase, protected kestrik::CaptureControl {
+class Kestrik_TOP : public TOP_CPlusPlusBase {
 public:
     // info is not read. timing is borrowed for the instance's life.
     explicit Kestrik_TOP(
@@ -54,14 +55,20 @@ public:
     // Declares "Active" (toggle), "Reset" (pulse), "Camera" (string),
     // "Format" and "Exposuremode" (menus), "Exposuretime" and "Gain" (floats).
     void setupParameters(OP_ParameterManager* manager, void* reserved1) override;
-    // "Reset" runs the device reset; every other name is ignored.
+    // "Reset" starts the device reset and returns at once; every other name
+    // is ignored.
     void pulsePressed(const char* name, void* reserved1) override;
 
+protected:
+    kestrik::CaptureSession session;
+
 private:
-    // Reads the camera settings the parameters ask for and follows them when
-    // they changed. Allocates only when they changed. Under captureLock.
-    // True when following them stopped capture.
-    bool ReadSettings(const OP_Inputs* inputs);
+    // The camera settings the parameters ask for: an unset string as empty,
+    // a menu index out of range as the first item, a value that is not a
+    // finite number as the parameter's default.
+    static kestrik::CaptureSettings ReadSettings(const OP_Inputs* inputs);
+
+    kestrik::Announcements announcements;
 };
 
 #endif // KESTRIK_PLUGIN_KESTRIK_TOP_H

@@ -38,7 +38,7 @@ TEST_F(CameraLeavesTest, UnpluggedWhileFramesFlowThenBackWithActiveLeftOn)
     simulator().waitForListNotifications();
     cook();
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera"}));
-    EXPECT_FALSE(top_->capturing);
+    EXPECT_FALSE(top_->capturing());
     EXPECT_EQ(cooked_.location, -1);
     EXPECT_EQ(sim::Runtime::liveObservers(), 0);
 
@@ -48,7 +48,7 @@ TEST_F(CameraLeavesTest, UnpluggedWhileFramesFlowThenBackWithActiveLeftOn)
     simulator().plug(0);
     cook();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
-    ASSERT_TRUE(top_->capturing);
+    ASSERT_TRUE(top_->capturing());
     EXPECT_TRUE(frameReachesTheHost());
 
     // And "Active" off and on on the returned camera delivers as well.
@@ -67,7 +67,7 @@ TEST_F(CameraLeavesTest, CameraTheInstanceDoesNotHoldLeavesNothingHappens)
     simulator().waitForListNotifications();
     cook();
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
     EXPECT_TRUE(frameReachesTheHost());
     simulator().plug(1);
     simulator().waitForListNotifications();
@@ -96,7 +96,7 @@ TEST_F(CameraLeavesTest, TwoInstancesOneCameraUnpluggedOnlyItsInstanceStops)
     simulator().plug(1);
     other->cook();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
-    EXPECT_TRUE(testable(*other)->capturing);
+    EXPECT_TRUE(testable(*other)->capturing());
     other->destroy();
 }
 
@@ -108,12 +108,12 @@ TEST_F(CameraLeavesTest, UnpluggedDuringAResetComesBackByTheCooks)
     timing_.onWait = [] { simulator().unplug(0); };
     create();
     lines();
-    host_->pulse(kParReset);
+    resetAndWait();
     EXPECT_EQ(lines(),
         (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
             "Cannot find cameras!"}));
-    EXPECT_FALSE(top_->capturing);
-    EXPECT_FALSE(top_->resetting);
+    EXPECT_FALSE(top_->capturing());
+    EXPECT_FALSE(top_->resetting());
 
     simulator().waitForListNotifications();
     cook();
@@ -134,8 +134,8 @@ TEST_F(CameraLeavesTest, ResetWithTheDeviceAwayFourSecondsDeliversWithinASecondO
     simulator().addCamera(spec);
     create();
     lines();
-    host_->pulse(kParReset);
-    EXPECT_FALSE(top_->capturing);
+    resetAndWait();
+    EXPECT_FALSE(top_->capturing());
 
     constexpr auto kCookPeriod = 16ms;
     auto sinceReset = std::chrono::milliseconds(2500); // the reset's wait
@@ -143,7 +143,7 @@ TEST_F(CameraLeavesTest, ResetWithTheDeviceAwayFourSecondsDeliversWithinASecondO
     for (int cookNumber = 0; cookNumber < 5 * 60 && delivered == 0ms; ++cookNumber) {
         simulator().advanceClock(kCookPeriod);
         sinceReset += kCookPeriod;
-        if (top_->capturing ? frameReachesTheHost() : (cook(), false)) {
+        if (top_->capturing() ? frameReachesTheHost() : (cook(), false)) {
             delivered = sinceReset;
         }
     }

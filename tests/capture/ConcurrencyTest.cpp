@@ -73,11 +73,11 @@ TEST_F(ConcurrencyTest, CookOnASecondThreadChangingTheFormatMidCook)
         other.join();
     };
     create();
-    ASSERT_EQ(top_->pixelType, 3);
+    ASSERT_EQ(top_->pixelType(), 3);
     once = true;
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
-    EXPECT_EQ(top_->pixelType, 1);
+    EXPECT_EQ(top_->pixelType(), 1);
     if (cooked_.uploaded) {
         EXPECT_EQ(pictureDifference(
                       *cooked_.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),

@@ -28,10 +28,10 @@ class ExceptionTest : public PluginTest, public ::testing::WithParamInterface<Th
 protected:
     bool framesFlow()
     {
-        if (!top_->capturing) {
+        if (!top_->capturing()) {
             cook(); // the failure path: the next cook starts over
         }
-        if (!top_->capturing || simulator().step(0) != StepResult::Delivered) {
+        if (!top_->capturing() || simulator().step(0) != StepResult::Delivered) {
             return false;
         }
         cook();
@@ -70,8 +70,8 @@ TEST_P(ExceptionTest, NeverLeavesTheOperatorAndEndsInItsFailurePath)
         create();
         lines();
         simulator().throwAtNextCall(c.call);
-        host_->pulse(kParReset);
-        EXPECT_FALSE(top_->resetting);
+        resetAndWait();
+        EXPECT_FALSE(top_->resetting());
         break;
     case Boundary::Destruction:
         create();
@@ -83,7 +83,7 @@ TEST_P(ExceptionTest, NeverLeavesTheOperatorAndEndsInItsFailurePath)
         return;
     }
     EXPECT_EQ(lines(), c.lines);
-    EXPECT_EQ(top_->capturing, c.capturing);
+    EXPECT_EQ(top_->capturing(), c.capturing);
     EXPECT_TRUE(framesFlow());
 }
 

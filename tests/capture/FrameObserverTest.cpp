@@ -159,11 +159,11 @@ TEST_F(FrameObserverTest, HeldFrameAndObserverAreReleasedByEveryStop)
     for (int round = 0; round < 5; ++round) {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered); // held at the stop
         cook(0);
-        EXPECT_FALSE(top_->capturing);
+        EXPECT_FALSE(top_->capturing());
         EXPECT_EQ(sim::Runtime::liveFrames(), 0) << "round " << round;
         EXPECT_EQ(sim::Runtime::liveObservers(), 0) << "round " << round;
         cook(1);
-        ASSERT_TRUE(top_->capturing);
+        ASSERT_TRUE(top_->capturing());
         EXPECT_EQ(sim::Runtime::liveObservers(), 1);
     }
     // The next running period starts empty: nothing pending from the last one.

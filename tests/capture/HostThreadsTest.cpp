@@ -4,6 +4,7 @@
 // without captureLock (StopCapture's teardown against a reset, a start
 // against a stop) is reported.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -67,32 +68,24 @@ TEST_F(HostThreadsTest, CooksOnOneThreadTogglesPulsesAndDestructionOnAnother)
 TEST_F(HostThreadsTest, TwoPulsesAtOnceRunOneReset)
 {
     simulator().addCamera(steppedCamera());
-    std::atomic<bool> inWait{false};
-    std::atomic<bool> secondDone{false};
-    timing_.onWait = [&] {
-        inWait = true;
-        while (!secondDone.load()) {
-            std::this_thread::yield();
-        }
-    };
     create();
     lines();
-
+    ResetHold hold(timing_, kResetWait);
     std::thread first([&] { host_->pulse(kParReset); });
-    while (!inWait.load()) {
-        std::this_thread::yield();
-    }
     std::thread second([&] { host_->pulse(kParReset); });
-    second.join();
-    secondDone = true;
     first.join();
+    second.join();
+    hold.waitUntilHeld();
+    hold.release();
+    awaitReset();
 
-    EXPECT_EQ(lines(),
-        (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
-            "Reset pulsed", "Camera Found"}));
+    const Lines written = lines();
+    EXPECT_EQ(std::count(written.begin(), written.end(), "Reset pulsed"), 2);
+    EXPECT_EQ(std::count(written.begin(), written.end(), "Resetting device"), 1);
+    EXPECT_EQ(written.back(), "Camera Found");
     EXPECT_EQ(callsNamed("RunCommand").size(), 1U);
     EXPECT_EQ(callsNamed("StartContinuousImageAcquisition").size(), 2U); // creation and restart
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
     EXPECT_EQ(sim::Runtime::liveObservers(), 1);
 }
 

@@ -71,7 +71,7 @@ TEST_F(OverlapTest, StopDuringANotificationEnds)
     simulator().release(inProgress);
     host.join();
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera"}));
-    EXPECT_FALSE(top_->capturing);
+    EXPECT_FALSE(top_->capturing());
     EXPECT_EQ(sim::Runtime::liveFrames(), 0);
     EXPECT_EQ(sim::Runtime::liveObservers(), 0);
 }

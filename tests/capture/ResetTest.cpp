@@ -21,7 +21,7 @@ protected:
     {
         simulator().addCamera(spec);
         create();
-        ASSERT_TRUE(top_->capturing);
+        ASSERT_TRUE(top_->capturing());
         lines();
         simulator().clearCalls();
         simulator().setLogFrameCalls(false);
@@ -35,11 +35,17 @@ protected:
             top_->pulsePressed(name, nullptr);
         }
     }
+    // A pulse, and the reset it started run to its end on its worker.
+    void pulseAndWait(const char* name)
+    {
+        pulse(name);
+        awaitReset();
+    }
 
     // A new frame reaches the host buffer through the current observer.
     void expectFramesFlow(PixelFormat format = PixelFormat::Rgb8Packed)
     {
-        ASSERT_TRUE(top_->capturing);
+        ASSERT_TRUE(top_->capturing());
         const uint64_t next = simulator().counts(0).produced;
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
@@ -53,10 +59,10 @@ class IgnoredPulseTest : public ResetTest, public ::testing::WithParamInterface<
 TEST_P(IgnoredPulseTest, OnlyResetActs)
 {
     startCamera(steppedCamera());
-    pulse(GetParam());
+    pulseAndWait(GetParam());
     EXPECT_TRUE(lines().empty());
     EXPECT_TRUE(simulator().calls().empty());
-    EXPECT_FALSE(top_->resetting);
+    EXPECT_FALSE(top_->resetting());
     expectFramesFlow();
 }
 
@@ -69,7 +75,7 @@ TEST_F(ResetTest, PulseWhileStoppedWritesOnlyResetPulsed)
     cook(0);
     lines();
     simulator().clearCalls();
-    pulse("Reset");
+    pulseAndWait("Reset");
     EXPECT_EQ(lines(), (Lines{"Reset pulsed"}));
     EXPECT_TRUE(simulator().calls().empty());
     EXPECT_TRUE(timing_.waits.empty());
@@ -90,11 +96,12 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     startCamera(spec);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered); // held across the reset
 
-    pulse("Reset");
+    pulseAndWait("Reset");
     EXPECT_EQ(lines(), GetParam().lines);
+    EXPECT_EQ(timing_.pollPauses, 1); // done at the second question
     EXPECT_EQ(timing_.waits, (std::vector<std::chrono::milliseconds>{2500ms}));
-    EXPECT_TRUE(top_->capturing);
-    EXPECT_FALSE(top_->resetting);
+    EXPECT_TRUE(top_->capturing());
+    EXPECT_FALSE(top_->resetting());
 
     const std::vector<std::string> calls = simulator().calls();
     const std::vector<std::string> expectedStart
@@ -108,7 +115,7 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
 
     // The old observer and its held frame are gone; one new observer runs.
     EXPECT_EQ(sim::Runtime::liveObservers(), 1);
-    EXPECT_NE(top_->observer.get(), nullptr);
+    EXPECT_NE(top_->observer().get(), nullptr);
     expectFramesFlow(GetParam().colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8);
 }
 
@@ -126,10 +133,10 @@ TEST_F(ResetTest, NoDeviceResetFeatureKeepsCapturing)
     CameraSpec spec = steppedCamera();
     spec.hasDeviceReset = false;
     startCamera(spec);
-    pulse("Reset");
+    pulseAndWait("Reset");
     EXPECT_EQ(lines(), (Lines{"Reset pulsed", "Reset device: -3"}));
-    EXPECT_TRUE(top_->capturing);
-    EXPECT_FALSE(top_->resetting);
+    EXPECT_TRUE(top_->capturing());
+    EXPECT_FALSE(top_->resetting());
     EXPECT_TRUE(timing_.waits.empty());
     expectFramesFlow();
 }
@@ -142,15 +149,17 @@ TEST_P(CommandNeverDoneTest, TimesOutThenRestarts)
     CameraSpec spec = steppedCamera();
     spec.resetBehaviour = GetParam();
     startCamera(spec);
-    pulse("Reset");
+    pulseAndWait("Reset");
     EXPECT_EQ(lines(),
         (Lines{"Reset pulsed", "Resetting device", "Reset timed out", "End capture",
             "Closed Camera", "Camera Found"}));
-    // The poll ran for the time limit: about one question per clock look.
-    EXPECT_GT(simulator().commandDonePolls(), 1000U);
-    EXPECT_LT(simulator().commandDonePolls(), 4000U);
+    // The poll ran for the time limit, pausing between questions: 3000 ms
+    // of 10 ms pauses (and a millisecond a clock look) is about 270.
+    EXPECT_GT(simulator().commandDonePolls(), 200U);
+    EXPECT_LT(simulator().commandDonePolls(), 301U);
+    EXPECT_EQ(static_cast<uint64_t>(timing_.pollPauses) + 1, simulator().commandDonePolls());
     EXPECT_EQ(timing_.waits, (std::vector<std::chrono::milliseconds>{2500ms}));
-    EXPECT_FALSE(top_->resetting);
+    EXPECT_FALSE(top_->resetting());
     expectFramesFlow();
 }
 
@@ -162,17 +171,48 @@ TEST_F(ResetTest, DeviceOfflineLongerThanTheWaitRecoversOnALaterCook)
     CameraSpec spec = steppedCamera();
     spec.offlineAfterReset = 4000ms;
     startCamera(spec);
-    pulse("Reset");
+    pulseAndWait("Reset");
     EXPECT_EQ(lines(),
         (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
             "Cannot find cameras!"}));
-    EXPECT_FALSE(top_->capturing);
-    EXPECT_FALSE(top_->resetting);
+    EXPECT_FALSE(top_->capturing());
+    EXPECT_FALSE(top_->resetting());
 
     cook(); // 2.5 s after the reset: still away
     EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
     simulator().advanceClock(1500ms);
     cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    expectFramesFlow();
+}
+
+// ---- The reset on its worker, against the host's threads ----------------------
+
+// Where a reset is held while the host acts: between two polls of the reset
+// command (capture still runs), or in the wait before the restart (stopped).
+enum class Phase { Poll, Wait };
+
+TEST_F(ResetTest, PulseReturnsAtOnceAndCooksGoOnAtTheirRateMeanwhile)
+{
+    startCamera(steppedCamera());
+    ResetHold hold(timing_, kResetWait);
+    pulse("Reset"); // returns with the reset under way
+    hold.waitUntilHeld();
+    EXPECT_TRUE(top_->resetting());
+    EXPECT_EQ(lines(),
+        (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera"}));
+    // Each cook returns while the worker waits: the host keeps the last
+    // picture, and nothing starts.
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(simulator().step(0), StepResult::DeviceGone);
+        cook();
+        EXPECT_EQ(cooked_.location, -1);
+        EXPECT_TRUE(cooked_.executed);
+    }
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(callsNamed("GetCameras").empty());
+    hold.release();
+    awaitReset();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
     expectFramesFlow();
 }
@@ -185,17 +225,103 @@ TEST_F(ResetTest, CookOnAnotherThreadDuringTheWaitReturnsAtOnce)
         std::thread other([&] { during = host_->cook(); });
         other.join();
     };
-    pulse("Reset");
+    pulseAndWait("Reset");
     EXPECT_TRUE(during.executed);
     EXPECT_EQ(during.location, -1);
-    EXPECT_TRUE(during.reads.empty());
     EXPECT_EQ(lines(),
         (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
             "Camera Found"}));
     expectFramesFlow();
 }
 
-// The product's own timing: the real 2500 ms pause between stop and restart.
+// What the host does while the reset is held in one of its phases, and what
+// the node writes and holds afterwards.
+enum class During { ActiveOff, SecondPulse, OtherCamera, Destroy };
+
+struct InterruptCase {
+    const char* name;
+    Phase phase;
+    During action;
+    Lines lines; // written from the action on, once the reset has ended
+    bool capturingAfter;
+};
+
+class ResetInterruptTest : public ResetTest, public ::testing::WithParamInterface<InterruptCase> { };
+
+TEST_P(ResetInterruptTest, EndsTheResetOnAFreeObjectAndRestartsOnlyWhenAsked)
+{
+    const InterruptCase& c = GetParam();
+    startCamera(steppedCamera());
+    CameraSpec second = steppedCamera();
+    second.id = "DEV_SIM9"; // listed after the node's camera
+    simulator().addCamera(second);
+    ResetHold hold(timing_, c.phase == Phase::Poll ? kResetPollInterval : kResetWait);
+    pulse("Reset");
+    hold.waitUntilHeld();
+    lines();
+
+    switch (c.action) {
+    case During::ActiveOff:
+        cook(0);
+        break;
+    case During::SecondPulse:
+        pulse("Reset");
+        break;
+    case During::OtherCamera:
+        host_->setParameter(kParCamera, "DEV_SIM9");
+        cook();
+        break;
+    case During::Destroy:
+        // Interrupts the held pause and waits for the worker: never returns
+        // while the worker could still touch the instance.
+        destroy();
+        EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(simulator().startupCount(), 0);
+        EXPECT_FALSE(simulator().isOpen(0));
+        EXPECT_FALSE(simulator().deviceAcquiring(0));
+        return; // TearDown checks that no frame or observer is left
+    }
+    if (c.action != During::SecondPulse) {
+        // Ended without the hold's release: the action interrupted it.
+        awaitReset();
+    } else {
+        EXPECT_TRUE(top_->resetting());
+        hold.release();
+        awaitReset();
+    }
+    EXPECT_EQ(lines(), c.lines);
+    EXPECT_FALSE(top_->resetting());
+    EXPECT_EQ(top_->capturing(), c.capturingAfter);
+    EXPECT_EQ(callsNamed("RunCommand").size(), 1U);
+    if (c.action == During::ActiveOff) {
+        simulator().advanceClock(200ms); // the device is back from its reboot
+        cook(1); // on again: a start from discovery
+        EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+        expectFramesFlow();
+    }
+}
+
+const Lines kStopped = {"End capture", "Closed Camera"};
+INSTANTIATE_TEST_SUITE_P(Phases, ResetInterruptTest,
+    ::testing::Values(
+        InterruptCase{"ActiveOffWhilePolling", Phase::Poll, During::ActiveOff, kStopped, false},
+        InterruptCase{"ActiveOffWhileWaiting", Phase::Wait, During::ActiveOff, {}, false},
+        InterruptCase{"SecondPulseWhilePolling", Phase::Poll, During::SecondPulse,
+            {"Reset pulsed", "Reset done!", "End capture", "Closed Camera", "Camera Found"},
+            true},
+        InterruptCase{"SecondPulseWhileWaiting", Phase::Wait, During::SecondPulse,
+            {"Reset pulsed", "Camera Found"}, true},
+        InterruptCase{"OtherCameraWhilePolling", Phase::Poll, During::OtherCamera, kStopped,
+            false},
+        InterruptCase{"OtherCameraWhileWaiting", Phase::Wait, During::OtherCamera, {}, false},
+        InterruptCase{"DestroyWhilePolling", Phase::Poll, During::Destroy,
+            {"End capture", "Closed Camera", "Vimba shutdown!"}, false},
+        InterruptCase{"DestroyWhileWaiting", Phase::Wait, During::Destroy, {"Vimba shutdown!"},
+            false}),
+    CaseName());
+
+// The product's own timing: the real 2500 ms pause between stop and restart,
+// on the worker; the pulse returns before it.
 TEST_F(ResetTest, EndToEndWithTheRealWait)
 {
     simulator().reset(); // the real clock for the offline period too
@@ -205,14 +331,35 @@ TEST_F(ResetTest, EndToEndWithTheRealWait)
     create(ResetTiming::System());
     lines();
 
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(host_->pulse("Reset"));
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 2500ms);
+    EXPECT_TRUE(top_->resetting()) << "the pulse waited for the reset";
+    awaitReset();
     EXPECT_EQ(lines(),
         (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
             "Camera Found"}));
     expectFramesFlow();
+}
+
+// Destruction in the middle of the real wait cuts it short instead of
+// sitting it out, and the reset starts nothing afterwards.
+TEST_F(ResetTest, DestructionDuringTheRealWaitInterruptsIt)
+{
+    simulator().reset();
+    simulator().addCamera(steppedCamera());
+    create(ResetTiming::System());
+    lines();
+    ASSERT_TRUE(host_->pulse("Reset"));
+    // Closed by the worker, which then waits; the destruction takes the
+    // session's lock after the close either way.
+    while (simulator().isOpen(0)) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    destroy();
+    // Far below the 2500 ms the wait would have taken, however loaded the
+    // machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+    EXPECT_EQ(callsNamed("StartContinuousImageAcquisition").size(), 1U); // creation only
 }
 
 } // namespace

@@ -20,12 +20,12 @@ TEST_F(StopStartTest, ThousandCyclesWithAHeldFrameLeaveNothingAlive)
     for (int cycle = 0; cycle < 1000; ++cycle) {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered); // held when the stop comes
         cook(0);
-        ASSERT_FALSE(top_->capturing);
+        ASSERT_FALSE(top_->capturing());
         ASSERT_EQ(sim::Runtime::liveFrames(), 0) << "cycle " << cycle;
         ASSERT_EQ(sim::Runtime::liveObservers(), 0) << "cycle " << cycle;
         ASSERT_FALSE(simulator().deviceAcquiring(0)) << "cycle " << cycle;
         cook(1);
-        ASSERT_TRUE(top_->capturing) << "cycle " << cycle;
+        ASSERT_TRUE(top_->capturing()) << "cycle " << cycle;
     }
     lines();
     EXPECT_EQ(sim::Runtime::liveCameras(), 1) << "only the listed camera";
@@ -56,7 +56,7 @@ TEST_P(RestartTest, OffAndOnKeepsTheFormatAndDeliversAgain)
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(top_->pixelType, c.pixelType);
+        EXPECT_EQ(top_->pixelType(), c.pixelType);
         EXPECT_EQ(simulator().pixelFormat(0), c.format);
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();

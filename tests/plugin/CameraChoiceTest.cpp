@@ -63,7 +63,7 @@ TEST_P(NamedCameraTest, NamedCameraIsTakenWhileCapturingAndShown)
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera"})) << "a new name stops capture";
     cook();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
-    ASSERT_TRUE(top_->capturing);
+    ASSERT_TRUE(top_->capturing());
     EXPECT_TRUE(simulator().isAcquiring(2));
     EXPECT_FALSE(simulator().isAcquiring(0));
     ASSERT_EQ(simulator().step(2), StepResult::Delivered);
@@ -87,7 +87,7 @@ TEST_F(CameraChoiceTest, NameNotThereOpensNothingAndIsTakenOnceItArrives)
     for (int i = 0; i < 2; ++i) {
         cook();
         EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
-        EXPECT_FALSE(top_->capturing);
+        EXPECT_FALSE(top_->capturing());
     }
     EXPECT_FALSE(simulator().isOpen(0)) << "no other camera is taken instead";
 

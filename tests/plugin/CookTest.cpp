@@ -2,6 +2,7 @@
 // frame moved into a CPU buffer and named, as the host then shows it.
 
 #include <functional>
+#include <memory>
 
 #include "tests/support/PluginTest.h"
 
@@ -28,6 +29,26 @@ class CookTest : public PluginTest, public ::testing::WithParamInterface<CookCas
 public:
     using PluginTest::cook;
     using PluginTest::top_;
+
+    // A reset held at its first poll: capture still runs, a frame is held.
+    void holdReset()
+    {
+        hold_ = std::make_unique<ResetHold>(timing_);
+        top_->pulsePressed("Reset", nullptr);
+        hold_->waitUntilHeld();
+    }
+
+    void TearDown() override
+    {
+        if (hold_) {
+            hold_->release();
+        }
+        PluginTest::TearDown();
+        hold_.reset();
+    }
+
+private:
+    std::unique_ptr<ResetHold> hold_;
 };
 
 TEST_P(CookTest, Cook)
@@ -46,7 +67,7 @@ TEST_P(CookTest, Cook)
         cook(c.active);
     }
     EXPECT_EQ(lines(), c.lines);
-    EXPECT_EQ(top_->capturing, c.capturing);
+    EXPECT_EQ(top_->capturing(), c.capturing);
     EXPECT_EQ(cooked_.location, c.index);
     EXPECT_TRUE(cooked_.error.empty()) << cooked_.error;
     if (c.frameDelivered) {
@@ -66,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CookTest,
     ::testing::Values(CookCase{"ResettingTouchesNothing", true, true,
                           [](CookTest& test) {
                               stepFrame(test);
-                              test.top_->resetting = true;
+                              test.holdReset();
                           },
-                          1, 1, {}, true, -1, false, false},
+                          1, 1, {}, true, -1, false, true},
         CookCase{"RunningWithPendingFrameDeliversIt", true, true, stepFrame, 1, 1, {}, true, 0,
             true, true},
         CookCase{"RunningMonoWithPendingFrameDeliversIt", true, false, stepFrame, 1, 1, {}, true, 0,
@@ -126,12 +147,12 @@ TEST_F(CookEdgeTest, ColourCameraFoundAfterAMono8OneIsAnnouncedAsRgba)
 {
     simulator().addCamera(steppedCamera(false));
     create();
-    EXPECT_EQ(top_->pixelType, 3);
+    EXPECT_EQ(top_->pixelType(), 3);
     cook(0);
     simulator().unplug(0);
     simulator().addCamera(steppedCamera(true));
     cook(1);
-    EXPECT_EQ(top_->pixelType, 1);
+    EXPECT_EQ(top_->pixelType(), 1);
     ASSERT_EQ(simulator().step(1), sim::StepResult::Delivered);
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);

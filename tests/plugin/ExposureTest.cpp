@@ -70,7 +70,7 @@ TEST_P(ExposureNameTest, ManualWritesAutoModesOffThenTheValuesWithoutStopping)
     setManual(1234.0, 6.5);
     cook();
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
     const std::string feature = GetParam().feature;
     EXPECT_EQ(writes(),
         (std::vector<std::string>{"SetValue(ExposureAuto, Off)", "SetValue(GainAuto, Off)",
@@ -135,7 +135,7 @@ TEST_F(ExposureTest, AutoSetsBothAutoModesContinuous)
             "SetValue(ExposureAuto, Continuous)", "SetValue(GainAuto, Continuous)"}));
     EXPECT_EQ(simulator().exposureAuto(0), "Continuous");
     EXPECT_EQ(simulator().gainAuto(0), "Continuous");
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
 }
 
 // Written again at each start: after "Active" off and on, and on a camera
@@ -149,7 +149,7 @@ TEST_F(ExposureTest, WrittenAgainAtEachStart)
     cook(1);
     EXPECT_EQ(simulator().exposureTime(0), 2000.0);
     host_->pulse(kParReset);
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
     EXPECT_EQ(simulator().exposureTime(0), 2000.0) << "the reset device came back with its own";
     EXPECT_NEAR(simulator().gain(0), 3.0, 1e-9);
 }
@@ -168,7 +168,7 @@ TEST_F(ExposureTest, RefusedWriteIsLeftForTheNextStart)
     EXPECT_TRUE(lines().empty());
     EXPECT_EQ(writes().size(), 4U) << "written once, not on every cook";
     EXPECT_EQ(infoRow("exposure_time"), "10000") << "what the camera reads back";
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
 
     simulator().configure(0, [](sim::CameraSpec& s) { s.valueWriteResult = VmbErrorSuccess; });
     simulator().clearCalls();
@@ -191,7 +191,7 @@ TEST_F(ExposureTest, CameraWithoutTheFeaturesShowsEmptyRows)
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(infoRow("exposure_time"), "");
     EXPECT_EQ(infoRow("gain"), "");
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
 }
 
 } // namespace

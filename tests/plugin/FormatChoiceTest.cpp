@@ -106,9 +106,9 @@ TEST_P(FormatChoiceTest, ItemTakesItsFormatAndTheHostShowsIt)
         expected.insert(expected.end(), c.startLines.begin(), c.startLines.end());
     }
     EXPECT_EQ(lines(), expected);
-    ASSERT_TRUE(top_->capturing);
+    ASSERT_TRUE(top_->capturing());
     EXPECT_EQ(simulator().pixelFormat(0), c.format);
-    EXPECT_EQ(top_->pixelType, c.pixelType);
+    EXPECT_EQ(top_->pixelType(), c.pixelType);
 
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
@@ -154,7 +154,7 @@ TEST_F(BayerCreationTest, AutoTakesTheFirstAcceptedBayerFormatAtCreation)
     simulator().addCamera(cameraOffering(Offers::BayerOnly));
     create();
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Set pixel format BayerGR8"}));
-    EXPECT_EQ(top_->pixelType, 1);
+    EXPECT_EQ(top_->pixelType(), 1);
     EXPECT_EQ(simulator().pixelFormat(0), PixelFormat::BayerGR8);
 }
 

@@ -87,7 +87,7 @@ TEST_F(InstancesTest, InstanceWithoutAFreeCameraTakesOneWhenItIsLetGo)
     simulator().addCamera(steppedCamera());
     create();
     createSecond();
-    EXPECT_FALSE(second()->capturing);
+    EXPECT_FALSE(second()->capturing());
     lines();
     cookSecond();
     EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
@@ -97,7 +97,7 @@ TEST_F(InstancesTest, InstanceWithoutAFreeCameraTakesOneWhenItIsLetGo)
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera"}));
     cookSecond();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
-    ASSERT_TRUE(second()->capturing);
+    ASSERT_TRUE(second()->capturing());
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cookSecond();
     ASSERT_EQ(secondCooked_.location, 0);
@@ -126,7 +126,7 @@ TEST_P(SharedOpenTest, OneCameraTwoInstancesNeverEndEachOthersCapture)
     create();
     createSecond();
     cookSecond();
-    EXPECT_FALSE(second()->capturing);
+    EXPECT_FALSE(second()->capturing());
 
     second_->destroy();
     EXPECT_TRUE(simulator().isAcquiring(0));

@@ -29,8 +29,8 @@ TEST_P(LifecycleTest, LinesStateAndCalls)
 
     create();
     EXPECT_EQ(lines(), c.createLines);
-    EXPECT_EQ(top_->capturing, c.capturing);
-    EXPECT_EQ(top_->pixelType, c.pixelType);
+    EXPECT_EQ(top_->capturing(), c.capturing);
+    EXPECT_EQ(top_->pixelType(), c.pixelType);
     if (simulator().cameraCount() > 0) {
         EXPECT_EQ(simulator().isAcquiring(0), c.capturing);
     }
@@ -150,18 +150,18 @@ TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFrom
     simulator().addCamera(spec);
     create();
     EXPECT_EQ(sim::Runtime::liveObservers(), 0);
-    EXPECT_EQ(top_->observer.get(), nullptr);
+    EXPECT_EQ(top_->observer().get(), nullptr);
     lines();
 
     cook(); // still failing: every cook starts over
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
-    EXPECT_FALSE(top_->capturing);
+    EXPECT_FALSE(top_->capturing());
 
     simulator().configure(0, [](CameraSpec& s) { s.startResult = VmbErrorSuccess; });
     simulator().clearCalls();
     cook();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
-    EXPECT_TRUE(top_->capturing);
+    EXPECT_TRUE(top_->capturing());
     EXPECT_EQ(simulator().calls().front(), "GetCameras()");
 
     // The new observer is the one that receives and delivers.
@@ -180,8 +180,8 @@ TEST_F(LifecycleEdgeTest, SecondInstanceLeavesTheCameraTheFirstHoldsAlone)
     simulator().clearCalls();
     TestableTop second(nullptr, timing_);
     EXPECT_EQ(simulator().startupCount(), 1);
-    EXPECT_TRUE(top_->capturing);
-    EXPECT_FALSE(second.capturing);
+    EXPECT_TRUE(top_->capturing());
+    EXPECT_FALSE(second.capturing());
     EXPECT_EQ(lines(),
         (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Cannot find cameras!"}));
     EXPECT_TRUE(callsNamed("Open").empty());
@@ -202,15 +202,15 @@ TEST_F(LifecycleEdgeTest, InstanceWithoutTheCameraOpenLeavesAnotherInstancesCapt
     simulator().addCamera(steppedCamera());
     const std::unique_ptr<host::HostEmulator> other = testableNode(timing_);
     ASSERT_TRUE(other->create());
-    ASSERT_TRUE(testable(*other)->capturing);
+    ASSERT_TRUE(testable(*other)->capturing());
     create(); // the camera is held: open fails
-    ASSERT_FALSE(top_->capturing);
+    ASSERT_FALSE(top_->capturing());
 
     // The first instance lets go; the second takes the camera on its next cook.
     ASSERT_TRUE(other->setParameter("Active", 0.0));
     other->cook();
     cook(1);
-    ASSERT_TRUE(top_->capturing);
+    ASSERT_TRUE(top_->capturing());
     lines();
 
     other->destroy(); // must not end the second instance's capture

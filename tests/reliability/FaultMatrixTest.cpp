@@ -84,19 +84,19 @@ protected:
             cook(1);
             break;
         case Reveal::Reset:
-            host_->pulse("Reset");
+            resetAndWait();
             break;
         }
     }
 
     void expectFramesFlow()
     {
-        ASSERT_TRUE(top_->capturing);
+        ASSERT_TRUE(top_->capturing());
         const uint64_t next = simulator().counts(0).produced;
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook(1);
         EXPECT_EQ(
-            showsFrame(next, top_->pixelType == 3 ? PixelFormat::Mono8 : PixelFormat::Rgb8Packed),
+            showsFrame(next, top_->pixelType() == 3 ? PixelFormat::Mono8 : PixelFormat::Rgb8Packed),
             "");
     }
 };
@@ -128,7 +128,7 @@ TEST_P(FaultMatrixTest, StrikeAndRecovery)
         create();
         lines();
         timing_.onWait = [this, &fault] { fault.apply(*this); };
-        host_->pulse("Reset");
+        resetAndWait();
         timing_.onWait = nullptr;
         if (fault.reveal == Reveal::Frame) {
             reveal(Reveal::Frame);
@@ -150,8 +150,8 @@ TEST_P(FaultMatrixTest, StrikeAndRecovery)
     }
 
     EXPECT_EQ(lines(), row.lines);
-    EXPECT_EQ(top_->capturing, row.capturing);
-    EXPECT_FALSE(top_->resetting);
+    EXPECT_EQ(top_->capturing(), row.capturing);
+    EXPECT_FALSE(top_->resetting());
     EXPECT_LE(simulator().framesOutside(0), 1);
     switch (row.outcome) {
     case Outcome::Any:
@@ -176,7 +176,7 @@ TEST_P(FaultMatrixTest, StrikeAndRecovery)
     case Recovery::Never:
         cook(1);
         cook(1);
-        EXPECT_FALSE(top_->capturing);
+        EXPECT_FALSE(top_->capturing());
         return;
     case Recovery::NotAsked:
         return;

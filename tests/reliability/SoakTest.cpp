@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,7 +43,10 @@ protected:
 class ShortWaitTiming final : public ResetTiming {
 public:
     TimePoint Now() override { return std::chrono::steady_clock::now(); }
-    void Wait(std::chrono::milliseconds) override { std::this_thread::sleep_for(10ms); }
+    bool Pause(std::chrono::milliseconds duration, Interruption& interruption) override
+    {
+        return interruption.WaitFor(std::min<std::chrono::milliseconds>(duration, 10ms));
+    }
 };
 
 struct Figures {
@@ -119,8 +123,10 @@ void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::ato
             stoppedSince = true;
             wasDelivering = false;
         }
-        ASSERT_LE(sim::Runtime::instance().framesOutside(0), 1)
-            << "the observer holds more than one frame";
+        // One frame held, and at most one more in a cook's copy: with three
+        // frames, one always stays queued.
+        ASSERT_LE(sim::Runtime::instance().framesOutside(0), 2)
+            << "the operator holds more than a held frame and the one being copied";
         std::this_thread::sleep_for(1ms);
     }
 }

@@ -1,5 +1,8 @@
 #include "tests/support/PluginTest.h"
 
+#include <chrono>
+#include <thread>
+
 #include "plugin/Kestrik_TOP.h"
 
 namespace kestrik::test {
@@ -43,6 +46,24 @@ const host::CookReport& PluginTest::cook(int active)
     host_->setParameter(kParActive, active);
     cooked_ = host_->cook();
     return cooked_;
+}
+
+void PluginTest::awaitReset()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (top_ != nullptr && top_->resetting()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the reset did not end";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void PluginTest::resetAndWait()
+{
+    ASSERT_TRUE(host_->pulse(kParReset));
+    awaitReset();
 }
 
 const host::ShownPicture& PluginTest::shown()

@@ -41,6 +41,12 @@ protected:
     // kept in cooked_.
     const host::CookReport& cook(int active = 1);
 
+    // Returns once the reset in progress, if any, has ended (its worker's
+    // last step); fails the test if it takes more than ten seconds.
+    void awaitReset();
+    // The host's "Reset" pulse, then awaitReset().
+    void resetAndWait();
+
     // What the host shows now.
     const host::ShownPicture& shown();
     // "" when the host shows exactly that camera frame at the size it chose

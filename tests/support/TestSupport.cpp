@@ -37,15 +37,75 @@ ResetTiming::TimePoint FastResetTiming::Now()
     return now_;
 }
 
-void FastResetTiming::Wait(std::chrono::milliseconds duration)
+bool FastResetTiming::Pause(std::chrono::milliseconds duration, Interruption& interruption)
 {
-    if (onWait) {
+    if (onPause) {
+        onPause(duration, interruption);
+    }
+    const bool restartWait = duration != kResetPollInterval;
+    if (restartWait && onWait) {
         onWait();
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    waits.push_back(duration);
-    now_ += duration;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (restartWait) {
+            waits.push_back(duration);
+        } else {
+            ++pollPauses;
+        }
+        now_ += duration;
+    }
     simulator().advanceClock(duration);
+    return interruption.Interrupted();
+}
+
+ResetHold::ResetHold(FastResetTiming& timing, std::chrono::milliseconds at)
+    : timing_(timing)
+    , at_(at)
+{
+    timing_.onPause = [this](std::chrono::milliseconds duration, Interruption& interruption) {
+        if (duration != at_) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (held_) {
+                return; // the first such pause only
+            }
+            held_ = true;
+            changed_.notify_all();
+        }
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (released_) {
+                    return;
+                }
+            }
+            if (interruption.WaitFor(std::chrono::milliseconds(1))) {
+                return;
+            }
+        }
+    };
+}
+
+ResetHold::~ResetHold()
+{
+    release();
+    timing_.onPause = nullptr;
+}
+
+void ResetHold::waitUntilHeld()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return held_; });
+}
+
+void ResetHold::release()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
 }
 
 sim::CameraSpec steppedCamera(bool colour)

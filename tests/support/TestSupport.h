@@ -7,6 +7,7 @@
 #define KESTRIK_TESTS_SUPPORT_TESTSUPPORT_H
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,30 +43,66 @@ private:
 };
 
 // Reset timing that costs no real time: every look at the clock moves it on
-// by a millisecond, and a wait moves it (and the simulated runtime's clock)
-// on by the time waited. onWait, when set, runs at the start of each wait.
+// by a millisecond, and a pause moves it (and the simulated runtime's clock)
+// on by the time paused. A pause ends at once, interrupted or not.
+//
+// The hooks run on the reset's worker thread: onPause at the start of every
+// pause (a poll's, kResetPollInterval, or the wait before the restart,
+// kResetWait), with its duration and interruption; onWait at the start of
+// the wait before the restart only.
 class FastResetTiming final : public ResetTiming {
 public:
     TimePoint Now() override;
-    void Wait(std::chrono::milliseconds duration) override;
+    bool Pause(std::chrono::milliseconds duration, Interruption& interruption) override;
 
+    std::function<void(std::chrono::milliseconds, Interruption&)> onPause;
     std::function<void()> onWait;
+    // The waits before a restart, and the pauses between polls, so far.
+    // Written by the worker; read once the reset has ended.
     std::vector<std::chrono::milliseconds> waits;
+    int pollPauses = 0;
 
 private:
     std::mutex mutex_;
     TimePoint now_{};
 };
 
+// Holds a device reset at its first pause of the given duration (between two
+// polls of the reset command, kResetPollInterval, or in the wait before the
+// restart, kResetWait) until released or interrupted, by way of the timing's
+// onPause, which it takes over for its life.
+class ResetHold {
+public:
+    explicit ResetHold(
+        FastResetTiming& timing, std::chrono::milliseconds at = kestrik::kResetPollInterval);
+    ~ResetHold();
+    ResetHold(const ResetHold&) = delete;
+    ResetHold& operator=(const ResetHold&) = delete;
+
+    // Returns once a reset's worker waits at the hold.
+    void waitUntilHeld();
+    // Lets the held reset, and every later pause, go on.
+    void release();
+
+private:
+    FastResetTiming& timing_;
+    const std::chrono::milliseconds at_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
 // The operator with its capture state in view.
 class TestableTop : public Kestrik_TOP {
 public:
-    using CaptureControl::camera;
-    using CaptureControl::capturing;
-    using CaptureControl::observer;
-    using CaptureControl::pixelType;
-    using CaptureControl::resetting;
     using Kestrik_TOP::Kestrik_TOP;
+
+    bool capturing() { return session.Capturing(); }
+    bool resetting() { return session.Resetting(); }
+    int32_t pixelType() const { return session.PixelType(); }
+    AVT::VmbAPI::shared_ptr<FrameObserver> observer() { return session.Observer(); }
+    CaptureSession& captureSession() { return session; }
 };
 
 inline sim::Runtime& simulator() { return sim::Runtime::instance(); }

@@ -1,4 +1,4 @@
-#include "CaptureControl.h"
+#include "CaptureSession.h"
 
 #include <utility>
 
@@ -14,41 +14,165 @@ using AVT::VmbAPI::CameraPtrVector;
 using AVT::VmbAPI::FeaturePtr;
 using AVT::VmbAPI::IFrameObserverPtr;
 
-CaptureControl::CaptureControl(ResetTiming& timing)
+CaptureSession::CaptureSession(ResetTiming& timing)
     : system(AVT::VmbAPI::VimbaSystem::GetInstance())
     , frameCounts(std::make_shared<FrameCounts>())
     , cameraList(new CameraListObserver())
     , resetTiming(timing)
 { }
 
-CaptureControl::~CaptureControl() = default;
+CaptureSession::~CaptureSession() { End(); }
 
-bool CaptureControl::JoinApi()
+bool CaptureSession::Begin()
 {
-    apiStarted = ApiUsers::Join(system);
-    if (apiStarted) {
-        // Without the reports (a camera API that has none to give) a camera
-        // that leaves is noticed only by "Active" off and on.
-        cameraListRegistered = system.RegisterCameraListObserver(cameraList) == VmbErrorSuccess;
+    MutexLock lock(captureLock);
+    try {
+        apiStarted = ApiUsers::Join(system);
+        if (apiStarted) {
+            // Without the reports (a camera API that has none to give) a
+            // camera that leaves is noticed only by "Active" off and on.
+            cameraListRegistered
+                = system.RegisterCameraListObserver(cameraList) == VmbErrorSuccess;
+        }
+    } catch (...) {
+        // As a failed start-up, unless the API started: it is left at End.
     }
     return apiStarted;
 }
 
-void CaptureControl::LeaveApi()
+void CaptureSession::End()
 {
+    std::thread worker;
+    {
+        MutexLock lock(captureLock);
+        if (ended) {
+            return;
+        }
+        ended = true;
+        CancelReset();
+        worker = std::move(resetWorker);
+    }
+    // The worker stops at its next step: within a poll's pause, or at once
+    // in its wait.
+    if (worker.joinable()) {
+        worker.join();
+    }
+    MutexLock lock(captureLock);
+    capturing = false;
+    Teardown();
     if (!apiStarted) {
         return;
     }
-    if (cameraListRegistered) {
-        // Waits for a report in progress; none comes afterwards.
-        system.UnregisterCameraListObserver(cameraList);
-        cameraListRegistered = false;
+    try {
+        if (cameraListRegistered) {
+            // Waits for a report in progress; none comes afterwards.
+            system.UnregisterCameraListObserver(cameraList);
+            cameraListRegistered = false;
+        }
+    } catch (...) {
     }
-    ApiUsers::Leave(system);
+    try {
+        ApiUsers::Leave(system);
+    } catch (...) {
+    }
     apiStarted = false;
 }
 
-bool CaptureControl::CameraGone()
+void CaptureSession::Start()
+{
+    MutexLock lock(captureLock);
+    if (ended || resetting) {
+        return;
+    }
+    StartCapture();
+}
+
+void CaptureSession::Stop()
+{
+    MutexLock lock(captureLock);
+    CancelReset();
+    capturing = false;
+    Teardown();
+}
+
+bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
+{
+    MutexLock lock(captureLock);
+    if (ended) {
+        return false;
+    }
+    if (!activeNow) {
+        formatRefused = false; // "Active" off and on tries the formats again
+    }
+    active = activeNow;
+    const bool restart = wanted.NeedsRestart(settings);
+    const bool exposureChanged = wanted.ExposureDiffers(settings);
+    if (wanted.Differs(settings)) {
+        if (wanted.format != settings.format) {
+            formatRefused = false;
+        }
+        settings = wanted;
+    }
+    if (resetting) {
+        // The cooks show the last picture meanwhile; only "Active" off or
+        // another camera or format ends the reset.
+        if (!active || restart) {
+            CancelReset();
+            capturing = false;
+            Teardown();
+        }
+        return false;
+    }
+    if (capturing) {
+        // Another camera or format: started on a following cook. A camera
+        // reported gone is let go; while "Active" is on, the next cooks look
+        // for it again.
+        if (!active || restart || CameraGone()) {
+            capturing = false;
+            Teardown();
+            return false;
+        }
+        if (exposureChanged) {
+            // A write the camera refuses is tried again at the next start
+            // only.
+            SetExposure();
+        }
+        return true;
+    }
+    if (active && !formatRefused) {
+        StartCapture();
+    }
+    return capturing;
+}
+
+bool CaptureSession::Deliver(const HostImage& destination)
+{
+    MutexLock lock(captureLock);
+    if (!capturing || resetting || SP_ISNULL(observer)) {
+        return false;
+    }
+    return SP_ACCESS(observer)->DeliverFrame(destination);
+}
+
+bool CaptureSession::Capturing()
+{
+    MutexLock lock(captureLock);
+    return capturing;
+}
+
+bool CaptureSession::Resetting()
+{
+    MutexLock lock(captureLock);
+    return resetting;
+}
+
+AVT::VmbAPI::shared_ptr<FrameObserver> CaptureSession::Observer()
+{
+    MutexLock lock(captureLock);
+    return observer;
+}
+
+bool CaptureSession::CameraGone()
 {
     if (!SP_ACCESS(cameraList)->TakeGone() || SP_ISNULL(camera)) {
         return false;
@@ -65,7 +189,7 @@ bool CaptureControl::CameraGone()
     return true;
 }
 
-void CaptureControl::StartCapture()
+void CaptureSession::StartCapture()
 {
     if (capturing) {
         return;
@@ -78,7 +202,7 @@ void CaptureControl::StartCapture()
     }
 }
 
-void CaptureControl::StartSteps()
+void CaptureSession::StartSteps()
 {
     if (!apiStarted) {
         status::Write(status::kNoVimba);
@@ -103,6 +227,16 @@ void CaptureControl::StartSteps()
     cameraOpen = true;
 
     const char* const format = SetPixelFormat();
+    if (format == nullptr) {
+        // Frames of a format the node did not set could not be shown: the
+        // camera is let go until the format asked for changes or "Active"
+        // goes off and on.
+        status::Write(status::kCannotSetPixelFormat);
+        formatRefused = true;
+        SP_ACCESS(camera)->Close();
+        LetGo();
+        return;
+    }
     SetExposure();
 
     observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
@@ -117,7 +251,6 @@ void CaptureControl::StartSteps()
     }
 
     capturing = true;
-    resetting = false;
     CaptureInfo shown = Info();
     shown.cameraId = cameraId;
     shown.pixelFormat = format;
@@ -125,7 +258,7 @@ void CaptureControl::StartSteps()
     SetInfo(std::move(shown));
 }
 
-void CaptureControl::TakeCamera(const CameraPtrVector& cameras)
+void CaptureSession::TakeCamera(const CameraPtrVector& cameras)
 {
     // A camera another instance holds is never opened here: opening or
     // closing the shared camera object would act on that instance's capture.
@@ -155,50 +288,28 @@ void CaptureControl::TakeCamera(const CameraPtrVector& cameras)
     }
 }
 
-void CaptureControl::SetExposure()
+void CaptureSession::SetExposure()
 {
-    if (settings.exposureMode == ExposureMode::Camera) {
-        return; // the camera's own settings, untouched and unread
-    }
-    WriteExposure(*SP_ACCESS(camera), settings);
-    const ExposureReadback readback = ReadExposure(*SP_ACCESS(camera));
     CaptureInfo shown = Info();
-    shown.exposureTime = readback.exposureTime;
-    shown.gain = readback.gain;
+    if (settings.exposureMode == ExposureMode::Camera) {
+        // The camera's own settings, untouched and unread.
+        shown.exposureTime.clear();
+        shown.gain.clear();
+    } else {
+        WriteExposure(*SP_ACCESS(camera), settings);
+        const ExposureReadback readback = ReadExposure(*SP_ACCESS(camera));
+        shown.exposureTime = readback.exposureTime;
+        shown.gain = readback.gain;
+    }
     SetInfo(std::move(shown));
 }
 
-bool CaptureControl::Follow(const CaptureSettings& wanted)
-{
-    const CaptureSettings previous = settings;
-    settings = wanted;
-    if (!capturing) {
-        return false; // the next start takes them
-    }
-    if (wanted.NeedsRestart(previous)) {
-        capturing = false;
-        Teardown();
-        return true;
-    }
-    if (wanted.ExposureDiffers(previous)) {
-        // A write the camera refuses is tried again at the next start only.
-        SetExposure();
-        if (wanted.exposureMode == ExposureMode::Camera) {
-            CaptureInfo shown = Info();
-            shown.exposureTime.clear();
-            shown.gain.clear();
-            SetInfo(std::move(shown));
-        }
-    }
-    return false;
-}
-
-const char* CaptureControl::SetPixelFormat()
+const char* CaptureSession::SetPixelFormat()
 {
     FeaturePtr format;
     if (SP_ACCESS(camera)->GetFeatureByName(kFeaturePixelFormat, format) != VmbErrorSuccess
         || SP_ISNULL(format)) {
-        return ""; // the camera keeps the format it has
+        return nullptr;
     }
     const auto set
         = [&](const char* name) { return SP_ACCESS(format)->SetValue(name) == VmbErrorSuccess; };
@@ -231,27 +342,26 @@ const char* CaptureControl::SetPixelFormat()
             }
         }
     }
-    set(kPixelFormatMono);
+    if (!set(kPixelFormatMono)) {
+        return nullptr;
+    }
     pixelType = kPixelTypeR8;
     status::Write(status::kSetPixelFormatMono8);
     return kPixelFormatMono;
 }
 
-void CaptureControl::StopCapture()
-{
-    std::lock_guard<std::mutex> lock(captureLock);
-    capturing = false;
-    Teardown();
-}
-
-void CaptureControl::Teardown() noexcept
+void CaptureSession::Teardown() noexcept
 {
     if (cameraOpen) {
+        // The stop of continuous acquisition runs "AcquisitionStop" on the
+        // device; closing alone would leave it streaming. Either may fail
+        // on a device that has gone, or throw; the camera is closed and let
+        // go all the same.
         try {
-            // The stop of continuous acquisition runs "AcquisitionStop" on the
-            // device; closing alone would leave it streaming. Either may fail
-            // on a device that has gone; the camera is let go all the same.
             SP_ACCESS(camera)->StopContinuousImageAcquisition();
+        } catch (...) {
+        }
+        try {
             status::Write(status::kEndCapture);
             SP_ACCESS(camera)->Close();
             status::Write(status::kClosedCamera);
@@ -261,7 +371,7 @@ void CaptureControl::Teardown() noexcept
     LetGo();
 }
 
-void CaptureControl::LetGo() noexcept
+void CaptureSession::LetGo() noexcept
 {
     cameraOpen = false;
     if (!SP_ISNULL(camera)) {
@@ -282,15 +392,15 @@ void CaptureControl::LetGo() noexcept
     }
 }
 
-void CaptureControl::SetInfo(CaptureInfo captureInfo)
+void CaptureSession::SetInfo(CaptureInfo captureInfo)
 {
-    std::lock_guard<std::mutex> lock(infoLock);
+    MutexLock lock(infoLock);
     shownInfo = std::move(captureInfo);
 }
 
-CaptureInfo CaptureControl::Info() const
+CaptureInfo CaptureSession::Info() const
 {
-    std::lock_guard<std::mutex> lock(infoLock);
+    MutexLock lock(infoLock);
     return shownInfo;
 }
 

@@ -1,0 +1,220 @@
+// The capture of one operator instance: the camera it holds, starting and
+// stopping acquisition on it, the frame the cook takes, and the device
+// reset, behind one lock.
+//
+// Thread context: every public operation may be called from any host
+// thread, at the same time as the others; each takes captureLock itself for
+// as long as it needs it, so a caller never holds it. The device reset runs
+// on a worker of the session's own, which takes captureLock only around its
+// camera calls. The camera API's threads only ever enter the FrameObserver
+// and the CameraListObserver, never the session.
+//
+// Locks: captureLock is taken before an observer's framesLock and before
+// infoLock, never after.
+
+#ifndef KESTRIK_CAPTURE_CAPTURESESSION_H
+#define KESTRIK_CAPTURE_CAPTURESESSION_H
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "CameraListObserver.h"
+#include "CaptureSettings.h"
+#include "FrameObserver.h"
+#include "Images.h"
+#include "Mutex.h"
+#include "ResetTiming.h"
+#include "VimbaCPP/Include/VimbaCPP.h"
+
+namespace kestrik {
+
+// Frames in circulation during an acquisition.
+inline constexpr int kFrameCount = 3;
+// Pause between stopping capture for a device reset and starting it again,
+// for the device to come back.
+inline constexpr std::chrono::milliseconds kResetWait{2500};
+// How long the reset waits for the camera to report its reset command done.
+// A device that drops off while resetting never answers; the reset then goes
+// on with the restart.
+inline constexpr std::chrono::milliseconds kResetCommandTimeout{3000};
+// Pause between two questions whether the reset command is done.
+inline constexpr std::chrono::milliseconds kResetPollInterval{10};
+
+inline constexpr char kFeaturePixelFormat[] = "PixelFormat";
+inline constexpr char kFeatureDeviceReset[] = "DeviceReset";
+// The colour format under its GigE Vision 1.x name, which older cameras
+// list, and under its PFNC name, which newer ones list: the same bytes.
+inline constexpr char kPixelFormatRgb[] = "RGB8Packed";
+inline constexpr char kPixelFormatRgbPfnc[] = "RGB8";
+inline constexpr char kPixelFormatMono[] = "Mono8";
+// 8-bit Bayer formats, in the order they are asked for.
+inline constexpr const char* kPixelFormatsBayer[]
+    = {"BayerRG8", "BayerGR8", "BayerGB8", "BayerBG8"};
+
+// What the info queries show of the capture.
+struct CaptureInfo {
+    std::string cameraId; // empty while no camera is held
+    std::string pixelFormat; // the format the running capture set; empty while none
+    std::string serialNumber;
+    std::string exposureTime; // read back after a write; empty without the feature
+    std::string gain;
+};
+
+class CaptureSession {
+public:
+    // timing is borrowed for the session's life.
+    explicit CaptureSession(ResetTiming& timing);
+    // Ends the session (see End) if it was not ended.
+    ~CaptureSession();
+
+    CaptureSession(const CaptureSession&) = delete;
+    CaptureSession& operator=(const CaptureSession&) = delete;
+
+    // Joins the process's users of the camera API (the first starts it) and
+    // has camera-list changes reported. False when the API cannot start:
+    // every start then writes "No Vimba".
+    bool Begin() EXCLUDES(captureLock);
+    // Ends a reset in progress and waits for its worker, stops capture and
+    // leaves the camera API's users (the last shuts the API down). Returns
+    // within a reset poll's pause and a stop.
+    void End() EXCLUDES(captureLock);
+
+    // Starts capture (see StartCapture) unless it runs or a reset is under
+    // way.
+    void Start() EXCLUDES(captureLock);
+    // Stops capture and lets go of the camera.
+    void Stop() EXCLUDES(captureLock);
+
+    // One cook's turn of the parameters into capture: follows wanted (a new
+    // camera or pixel format stops capture, to start on a following call; a
+    // new exposure or gain is written at once), stops capture when active is
+    // off or the camera is reported gone, and starts it when active is on
+    // and capture is stopped. During a reset it only ends the reset, when
+    // active went off or wanted names another camera or format, and returns.
+    // True when capture runs afterwards, not resetting.
+    bool Follow(const CaptureSettings& wanted, bool active) EXCLUDES(captureLock);
+
+    // Writes the held frame, when there is one whose format matches the
+    // destination's pixel type, into destination, and gives the frame back.
+    // True when destination was written. False while capture is stopped or
+    // a reset is under way.
+    bool Deliver(const HostImage& destination) EXCLUDES(captureLock);
+
+    // Starts a device reset on the session's worker and returns at once:
+    // the camera's "DeviceReset", a poll until the camera reports it done
+    // (at most kResetCommandTimeout, kResetPollInterval between questions),
+    // a stop, kResetWait for the device to come back, and a start, if
+    // "Active" is still on. Does nothing while capture is stopped or a reset
+    // is under way.
+    void Reset() EXCLUDES(captureLock);
+
+    // The pixel-type code the running capture's format is shown in; any
+    // thread.
+    int32_t PixelType() const { return pixelType.load(std::memory_order_acquire); }
+    // What the info queries show; any thread.
+    CaptureInfo Info() const EXCLUDES(infoLock);
+    const FrameCounts& Counts() const { return *frameCounts; }
+
+    // The state, as it is at the moment of asking.
+    bool Capturing() EXCLUDES(captureLock);
+    bool Resetting() EXCLUDES(captureLock);
+    // The running capture's observer; none while stopped.
+    AVT::VmbAPI::shared_ptr<FrameObserver> Observer() EXCLUDES(captureLock);
+
+private:
+    // Takes the camera the settings name (by default the first listed camera
+    // that no other instance of the process holds), opens it, sets its pixel
+    // format, exposure and gain as the settings ask and starts continuous
+    // acquisition into a new FrameObserver. Does nothing while capture runs.
+    // On any failure (an exception included) capture stays stopped with no
+    // camera and no observer held, and the next call starts over from
+    // discovery.
+    void StartCapture() REQUIRES(captureLock);
+    // StartCapture's steps; may throw, leaving what it took for Teardown.
+    void StartSteps() REQUIRES(captureLock);
+    // Takes the listed camera the settings name, if no other instance holds
+    // it, and watches it.
+    void TakeCamera(const AVT::VmbAPI::CameraPtrVector& cameras) REQUIRES(captureLock);
+    // Sets the pixel format the settings ask for and, when the camera took
+    // one, the pixel type that goes with it. Returns the name set; null when
+    // the camera has no "PixelFormat" feature or refused every format asked.
+    const char* SetPixelFormat() REQUIRES(captureLock);
+    // Writes the exposure and gain the settings ask for and shows what the
+    // camera reads back.
+    void SetExposure() REQUIRES(captureLock);
+    // Whether the camera this instance holds has gone: reported gone since
+    // the last call and no longer listed. A report can come late, after the
+    // camera left and came back as a new object that this instance now
+    // holds; that camera is still listed and stays.
+    bool CameraGone() REQUIRES(captureLock);
+    // Stops and closes the held camera, if any, and lets go of it, of its
+    // claim and of the observer, whatever either call does. Lets no
+    // exception out.
+    void Teardown() noexcept REQUIRES(captureLock);
+    // Lets go of the camera, its claim and the observer, with no call on the
+    // camera.
+    void LetGo() noexcept REQUIRES(captureLock);
+    // Asks a reset in progress to end: its worker stops at its next step and
+    // starts nothing.
+    void CancelReset() REQUIRES(captureLock);
+    void SetInfo(CaptureInfo captureInfo) EXCLUDES(infoLock);
+
+    // The reset worker's steps, and their failure path.
+    void RunReset() EXCLUDES(captureLock);
+    void ResetSteps() EXCLUDES(captureLock);
+    // Waits for a finished worker; the worker no longer needs captureLock.
+    void JoinResetWorker() REQUIRES(captureLock);
+
+    Mutex captureLock;
+    bool apiStarted GUARDED_BY(captureLock) = false; // this instance joined the API's users
+    bool ended GUARDED_BY(captureLock) = false; // End ran: nothing starts again
+    bool capturing GUARDED_BY(captureLock) = false; // acquisition is running
+    // A reset's worker runs; set by Reset, cleared by the worker as its last
+    // step.
+    bool resetting GUARDED_BY(captureLock) = false;
+    // The reset in progress is to end without starting capture again.
+    bool resetCancelled GUARDED_BY(captureLock) = false;
+    // "Active" as the last cook saw it; a reset starts capture again only
+    // while it is on.
+    bool active GUARDED_BY(captureLock) = true;
+    // The camera refused every pixel format asked for: no start until the
+    // format asked for changes or "Active" goes off.
+    bool formatRefused GUARDED_BY(captureLock) = false;
+    AVT::VmbAPI::VimbaSystem& system;
+    // The camera this instance holds: claimed, open and acquiring, from a
+    // successful start until the next stop; none otherwise.
+    AVT::VmbAPI::CameraPtr camera GUARDED_BY(captureLock);
+    std::string cameraId GUARDED_BY(captureLock); // of camera, whose claim this instance holds
+    bool cameraOpen GUARDED_BY(captureLock) = false; // camera was opened by this instance
+    // Pixel-type code announced to the host for the running capture's
+    // format. Written under captureLock, read by the general-information
+    // query on any host thread.
+    std::atomic<int32_t> pixelType{kPixelTypeRGBA8};
+    // The observer of the running capture, shared with the camera API; none
+    // while capture is stopped.
+    AVT::VmbAPI::shared_ptr<FrameObserver> observer GUARDED_BY(captureLock);
+    // What the node asks of its camera.
+    CaptureSettings settings GUARDED_BY(captureLock);
+    // Frames of all this instance's captures.
+    const std::shared_ptr<FrameCounts> frameCounts;
+    // Registered with the camera API between Begin and End, when the API
+    // took it.
+    const AVT::VmbAPI::shared_ptr<CameraListObserver> cameraList;
+    bool cameraListRegistered GUARDED_BY(captureLock) = false;
+
+    ResetTiming& resetTiming; // borrowed; outlives the session
+    std::thread resetWorker GUARDED_BY(captureLock);
+    // Cuts the worker's pauses short; made anew for each reset.
+    std::shared_ptr<Interruption> resetInterruption GUARDED_BY(captureLock);
+
+    mutable Mutex infoLock;
+    CaptureInfo shownInfo GUARDED_BY(infoLock);
+};
+
+} // namespace kestrik
+
+#endif // KESTRIK_CAPTURE_CAPTURESESSION_H
