@@ -12,7 +12,7 @@ namespace {
 
 using sim::StepResult;
 
-enum class Boundary { Creation, Cook, Notification, Pulse, Destruction };
+enum class Boundary { Creation, Cook, Notification, Pulse, ActiveOff, Destruction };
 
 struct ThrowCase {
     const char* name;
@@ -73,13 +73,26 @@ TEST_P(ExceptionTest, NeverLeavesTheOperatorAndEndsInItsFailurePath)
         resetAndWait();
         EXPECT_FALSE(top_->resetting());
         break;
+    case Boundary::ActiveOff:
+        create();
+        lines();
+        simulator().throwAtNextCall(c.call);
+        cook(0);
+        EXPECT_EQ(lines(), c.lines);
+        EXPECT_FALSE(simulator().isOpen(0));
+        EXPECT_FALSE(top_->capturing());
+        cook(1);
+        EXPECT_EQ(lines(), (Lines{"Camera Found", "Cannot set pixel format"}))
+            << "the claim was kept";
+        EXPECT_FALSE(simulator().isOpen(0));
+        return;
     case Boundary::Destruction:
         create();
         lines();
         simulator().throwAtNextCall(c.call);
         destroy();
         EXPECT_EQ(lines(), c.lines);
-        EXPECT_FALSE(simulator().isAcquiring(0));
+        EXPECT_FALSE(simulator().isOpen(0));
         return;
     }
     EXPECT_EQ(lines(), c.lines);
@@ -106,6 +119,14 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExceptionTest,
         // The reset command throws: the reset ends as a failed restart.
         ThrowCase{"CommandInThePulse", "RunCommand", Boundary::Pulse,
             {"Reset pulsed", "End capture", "Closed Camera"}, false},
+        // Stopping throws when "Active" goes off: the camera is closed and
+        // its claim let go all the same, so the next start takes it again
+        // (the throw came before "AcquisitionStop", so the device still
+        // streams, its format locked, and the start says so).
+        ThrowCase{"StopAtActiveOff", "StopContinuousImageAcquisition", Boundary::ActiveOff,
+            {"End capture", "Closed Camera"}, false},
+        ThrowCase{"StopAtDestruction", "StopContinuousImageAcquisition", Boundary::Destruction,
+            {"End capture", "Closed Camera", "Vimba shutdown!"}, false},
         ThrowCase{"ShutdownAtDestruction", "UnregisterCameraListObserver", Boundary::Destruction,
             {"End capture", "Closed Camera", "Vimba shutdown!"}, false}),
     CaseName());

@@ -1,6 +1,7 @@
 // Notifications that overlap: a camera that notifies from two threads at
 // once, and a stop that comes while a notification is in progress.
 
+#include <optional>
 #include <thread>
 
 #include "tests/support/PluginTest.h"
@@ -58,6 +59,37 @@ TEST_F(OverlapTest, TwoAtOnceKeepOneWholeFrame)
     ASSERT_EQ(cooked_.location, 0);
     EXPECT_EQ(showsFrame(1), "");
     EXPECT_EQ(simulator().framesOutside(0), 0);
+}
+
+// Frames 0 and 1 are both past the observer's first look (nothing held
+// yet) when frame 0 is kept; frame 1 is kept in the middle of the cook that
+// delivers frame 0, after the cook took it and before it gave it back. The
+// next cook shows frame 1, and frames go on flowing: the hand-off never
+// loses the mark of a frame it holds, which would refuse every later frame.
+TEST_F(OverlapTest, FrameKeptDuringADeliveryIsShownByTheNextCook)
+{
+    const sim::HeldStep first = simulator().holdStep(0, HoldPoint::InImageQuery);
+    const sim::HeldStep second = simulator().holdStep(0, HoldPoint::InImageQuery);
+    ASSERT_TRUE(first.held);
+    ASSERT_TRUE(second.held);
+    ASSERT_EQ(simulator().release(first), StepResult::Delivered);
+
+    std::optional<StepResult> secondResult;
+    simulator().beforeNextHostQueueFrame([&] { secondResult = simulator().release(second); });
+    cook(); // takes frame 0; frame 1 is kept while frame 0 goes back
+    ASSERT_EQ(cooked_.location, 0);
+    EXPECT_EQ(showsFrame(0), "");
+    ASSERT_EQ(secondResult, StepResult::Delivered) << "frame 1 was not kept during the delivery";
+
+    cook();
+    ASSERT_EQ(cooked_.location, 0) << "frame 1, held, was never delivered";
+    EXPECT_EQ(showsFrame(1), "");
+    for (uint64_t frame = 2; frame < 5; ++frame) {
+        ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+        cook();
+        ASSERT_EQ(cooked_.location, 0) << "frame " << frame << " refused: the picture froze";
+        EXPECT_EQ(showsFrame(frame), "");
+    }
 }
 
 // A stop waits for a notification in progress; the notification never waits

@@ -160,3 +160,137 @@ TEST_F(BayerCreationTest, AutoTakesTheFirstAcceptedBayerFormatAtCreation)
 
 } // namespace
 } // namespace kestrik::test
+
+namespace kestrik::test {
+namespace {
+
+// A camera that takes none of the formats the node asks for: no frame of
+// its could be shown, so the node says so, lets the camera go and starts
+// again only when "Format" changes or "Active" goes off and on.
+enum class Refusal {
+    NoMono8, // a grey-only camera whose "PixelFormat" refuses "Mono8"
+    NoPixelFormat, // no "PixelFormat" feature at all
+    LeftStreaming, // another program left the device acquiring: "PixelFormat" is locked
+};
+
+struct RefusalCase {
+    const char* name;
+    Refusal refusal;
+    const char* item; // "Format"
+};
+
+class FormatRefusedTest : public PluginTest, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        sim::CameraSpec spec = cameraOffering(Offers::MonoOnly);
+        spec.offersMono8 = GetParam().refusal != Refusal::NoMono8;
+        spec.hasPixelFormat = GetParam().refusal != Refusal::NoPixelFormat;
+        spec.colour = GetParam().refusal == Refusal::LeftStreaming ? sim::ColourName::Rgb8Packed
+                                                                   : sim::ColourName::None;
+        simulator().addCamera(spec);
+        if (GetParam().refusal == Refusal::LeftStreaming) {
+            leaveStreaming();
+        }
+    }
+
+    // Opens the camera, starts the device's acquisition and closes it, as a
+    // program that ends without stopping the camera does.
+    static void leaveStreaming()
+    {
+        AVT::VmbAPI::VimbaSystem& system = AVT::VmbAPI::VimbaSystem::GetInstance();
+        ASSERT_EQ(system.Startup(), VmbErrorSuccess);
+        AVT::VmbAPI::CameraPtrVector cameras;
+        ASSERT_EQ(system.GetCameras(cameras), VmbErrorSuccess);
+        ASSERT_EQ(cameras.size(), 1U);
+        ASSERT_EQ(cameras[0]->Open(VmbAccessModeFull), VmbErrorSuccess);
+        AVT::VmbAPI::FeaturePtr start;
+        ASSERT_EQ(cameras[0]->GetFeatureByName("AcquisitionStart", start), VmbErrorSuccess);
+        ASSERT_EQ(start->RunCommand(), VmbErrorSuccess);
+        ASSERT_EQ(cameras[0]->Close(), VmbErrorSuccess);
+        ASSERT_EQ(system.Shutdown(), VmbErrorSuccess);
+        ASSERT_TRUE(simulator().deviceAcquiring(0));
+    }
+
+    void expectLetGo()
+    {
+        EXPECT_FALSE(top_->capturing());
+        EXPECT_FALSE(simulator().isOpen(0));
+        EXPECT_FALSE(simulator().isAcquiring(0));
+        cook(); // nothing retried; the host reads the info afterwards
+        const host::NodeInfo info = host_->info();
+        ASSERT_GE(info.table.size(), 2U);
+        EXPECT_EQ(info.table[0][1], "") << "a camera reported as held";
+        EXPECT_EQ(info.table[1][1], "") << "a pixel format reported as set";
+    }
+};
+
+TEST_P(FormatRefusedTest, SaysSoLetsTheCameraGoAndTriesAgainOnlyWhenAsked)
+{
+    simulator().clearCalls();
+    create();
+    host_->setParameter(kParFormat, std::string(GetParam().item));
+    const Lines expectedStart = {"Camera Found", "Cannot set pixel format"};
+    Lines created = lines();
+    if (std::string(GetParam().item) == "Auto") {
+        EXPECT_EQ(created, (Lines{"Vimba Startup!", "Camera Found", "Cannot set pixel format"}));
+    } else {
+        cook(); // the first start took "Auto"; this one takes the item
+        created = lines();
+        EXPECT_EQ(std::vector<std::string>(created.end() - 2, created.end()), expectedStart);
+    }
+    expectLetGo();
+    EXPECT_TRUE(callsNamed("StartContinuousImageAcquisition").empty());
+
+    // Nothing is retried while nothing changed.
+    simulator().clearCalls();
+    for (int i = 0; i < 3; ++i) {
+        cook();
+    }
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(callsNamed("GetCameras").empty());
+
+    // "Active" off and on tries again.
+    cook(0);
+    cook(1);
+    EXPECT_EQ(lines(), expectedStart);
+    expectLetGo();
+
+    // So does another format.
+    host_->setParameter(kParFormat, std::string("Bayer"));
+    cook();
+    EXPECT_EQ(lines(), expectedStart);
+    expectLetGo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, FormatRefusedTest,
+    ::testing::Values(RefusalCase{"GreyCameraRefusingMono8", Refusal::NoMono8, "Auto"},
+        RefusalCase{"GreyCameraRefusingMono8AskedForMono", Refusal::NoMono8, "Mono"},
+        RefusalCase{"NoPixelFormatFeature", Refusal::NoPixelFormat, "Auto"},
+        RefusalCase{"DeviceLeftStreamingByAnotherProgram", Refusal::LeftStreaming, "Auto"}),
+    CaseName());
+
+// The pixel type announced always follows the format the current start set,
+// never a previous camera's.
+TEST_F(BayerCreationTest, PixelTypeFollowsEachStartsFormat)
+{
+    sim::CameraSpec mono = cameraOffering(Offers::MonoOnly);
+    simulator().addCamera(mono);
+    sim::CameraSpec colour = cameraOffering(Offers::ColourOnly);
+    colour.id = "DEV_SIM9";
+    simulator().addCamera(colour);
+    create();
+    EXPECT_EQ(top_->pixelType(), 3);
+    host_->setParameter(kParCamera, std::string("DEV_SIM9"));
+    cook();
+    cook();
+    EXPECT_EQ(top_->pixelType(), 1);
+    host_->setParameter(kParCamera, std::string("DEV_SIM0"));
+    cook();
+    cook();
+    EXPECT_EQ(top_->pixelType(), 3);
+}
+
+} // namespace
+} // namespace kestrik::test

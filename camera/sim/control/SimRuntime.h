@@ -133,6 +133,12 @@ struct CameraSpec {
     // them, if any, else in "Mono8".
     std::vector<PixelFormat> bayerFormats;
     bool hasDeviceReset = true; // false: no "DeviceReset" feature
+    // false: no "PixelFormat" feature at all; the device streams in its
+    // default layout.
+    bool hasPixelFormat = true;
+    // false: "PixelFormat" refuses "Mono8" (VmbErrorInvalidValue); a camera
+    // with no other format then accepts none, and streams Mono8 frames.
+    bool offersMono8 = true;
     double frameRate = 0.0; // frames a second; 0: frames come only from step()
     FrameFaultRates faultRates;
     uint32_t seed = 1; // of the free-running fault draws

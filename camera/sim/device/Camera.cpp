@@ -99,7 +99,7 @@ bool featureKind(const Camera::Impl& c, const std::string& name, FeatureKind& ki
         const bool value = exposure == kestrik::sim::ExposureFeature::ExposureValue
             || exposure == kestrik::sim::ExposureFeature::GainValue;
         kind = value ? FeatureKind::Float : FeatureKind::Enumeration;
-    } else if (name == "PixelFormat") {
+    } else if (name == "PixelFormat" && c.device->spec.hasPixelFormat) {
         kind = FeatureKind::Enumeration;
     } else if (name == "PayloadSize") {
         kind = FeatureKind::Integer;

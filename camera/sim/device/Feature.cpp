@@ -162,7 +162,7 @@ VmbErrorType Feature::SetValue(const char* pValue)
         device.format = PixelFormat::Rgb8Packed;
         return VmbErrorSuccess;
     }
-    if (value == "Mono8") {
+    if (value == "Mono8" && device.spec.offersMono8) {
         device.format = PixelFormat::Mono8;
         return VmbErrorSuccess;
     }
