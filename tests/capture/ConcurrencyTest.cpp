@@ -78,20 +78,19 @@ TEST_F(ConcurrencyTest, CookOnASecondThreadChangingTheFormatMidCook)
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
     EXPECT_EQ(top_->pixelType(), 1);
-    if (cooked_.uploaded) {
-        EXPECT_EQ(pictureDifference(
-                      *cooked_.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
-            "")
-            << "the cook named a picture that is not the frame in the type it announced";
-    }
-    // The next cook announces the new type; what it shows is a whole frame.
+    // The frame waiting is "RGB8Packed", the buffers of this cook are sized
+    // for R8: it is given back unshown, and the host keeps its picture.
+    EXPECT_FALSE(cooked_.uploaded) << "an RGB frame written into buffers sized for R8";
+    EXPECT_EQ(cooked_.location, -1);
+    EXPECT_TRUE(cooked_.error.empty()) << cooked_.error;
+    EXPECT_EQ(simulator().framesOutside(0), 0) << "the refused frame was not given back";
+
+    // The next cook announces the new type and shows the next frame whole.
+    ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);
-    if (cooked_.uploaded) {
-        const std::optional<uint32_t> number = shownFrameNumber(*cooked_.picture);
-        ASSERT_TRUE(number);
-        EXPECT_EQ(showsFrame(*number), "");
-    }
+    ASSERT_TRUE(cooked_.uploaded);
+    EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
 }
 
 } // namespace

@@ -108,6 +108,39 @@ TEST_F(InstancesTest, InstanceWithoutAFreeCameraTakesOneWhenItIsLetGo)
     EXPECT_TRUE(simulator().isAcquiring(0));
 }
 
+// The host asks both nodes what they announce before it executes the first:
+// each node's execute writes the pixel type it announced to that thread, a
+// colour picture in one and a grey one in the other.
+TEST_F(InstancesTest, TwoNodesAnnouncedBeforeEitherExecutesShowTheirPictures)
+{
+    simulator().addCamera(steppedCamera(true)); // DEV_SIM0, colour
+    simulator().addCamera(steppedCamera(false)); // DEV_SIM1, grey only
+    bool nested = false;
+    hostOptions_.beforeCall = [this, &nested](const char* call) {
+        if (std::string(call) == "execute" && second_ && !nested) {
+            nested = true;
+            cookSecond(); // the second node, whole, between the first's query and execute
+        }
+    };
+    create();
+    createSecond();
+    lines();
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    ASSERT_EQ(simulator().step(1), StepResult::Delivered);
+
+    cook();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);
+    ASSERT_EQ(cooked_.location, 0) << "the first node lost what it announced";
+    EXPECT_EQ(showsFrame(0), "");
+    EXPECT_EQ(secondCooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
+    ASSERT_EQ(secondCooked_.location, 0);
+    ASSERT_TRUE(secondCooked_.picture);
+    EXPECT_EQ(pictureDifference(*secondCooked_.picture,
+                  expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
+        "");
+}
+
 // What a second full-access open of an open device returns is not known;
 // with each answer, the instances keep to one camera each and never end each
 // other's capture.

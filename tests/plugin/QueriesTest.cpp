@@ -108,7 +108,8 @@ TEST_F(QueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
     EXPECT_EQ(info.table[1], (std::vector<std::string>{"pixel_format", "RGB8Packed"}));
 }
 
-// Keeps each declaration as raw bytes, with its strings copied during the call.
+// Keeps each declaration as the host would: numeric ones as raw bytes, and
+// every string copied during the call (menus with their items).
 class RawParameterManager final : public OP_ParameterManager {
 public:
     struct Declaration {
@@ -117,11 +118,13 @@ public:
         std::string name;
         std::string label;
         bool pageIsNull;
+        std::string defaultText; // strings and menus
+        std::vector<std::string> itemNames; // menus
+        std::vector<std::string> itemLabels;
     };
 
 #define KESTRIK_REFUSE(call)                                                                       \
     OP_ParAppendResult call override { return OP_ParAppendResult::InvalidName; }
-    KESTRIK_REFUSE(appendFloat(const OP_NumericParameter&, int32_t))
     KESTRIK_REFUSE(appendInt(const OP_NumericParameter&, int32_t))
     KESTRIK_REFUSE(appendXY(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendXYZ(const OP_NumericParameter&))
@@ -129,14 +132,12 @@ public:
     KESTRIK_REFUSE(appendUVW(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendRGB(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendRGBA(const OP_NumericParameter&))
-    KESTRIK_REFUSE(appendString(const OP_StringParameter&))
     KESTRIK_REFUSE(appendFile(const OP_StringParameter&))
     KESTRIK_REFUSE(appendFolder(const OP_StringParameter&))
     KESTRIK_REFUSE(appendDAT(const OP_StringParameter&))
     KESTRIK_REFUSE(appendCHOP(const OP_StringParameter&))
     KESTRIK_REFUSE(appendTOP(const OP_StringParameter&))
     KESTRIK_REFUSE(appendObject(const OP_StringParameter&))
-    KESTRIK_REFUSE(appendMenu(const OP_StringParameter&, int32_t, const char**, const char**))
 #undef KESTRIK_REFUSE
     OP_ParAppendResult appendToggle(const OP_NumericParameter& np) override
     {
@@ -146,17 +147,43 @@ public:
     {
         return keep("pulse", np);
     }
+    OP_ParAppendResult appendFloat(const OP_NumericParameter& np, int32_t size) override
+    {
+        return size == 1 ? keep("float", np) : OP_ParAppendResult::InvalidSize;
+    }
+    OP_ParAppendResult appendString(const OP_StringParameter& sp) override
+    {
+        return keep("string", sp, 0, nullptr, nullptr);
+    }
+    OP_ParAppendResult appendMenu(const OP_StringParameter& sp, int32_t nItems,
+        const char** names, const char** labels) override
+    {
+        return keep("menu", sp, nItems, names, labels);
+    }
 
     std::vector<Declaration> declared;
 
 private:
     OP_ParAppendResult keep(const char* kind, const OP_NumericParameter& np)
     {
-        Declaration d{kind, {}, {}, {}, false};
+        Declaration d{kind, {}, {}, {}, false, {}, {}, {}};
         std::memcpy(d.bytes, &np, sizeof d.bytes);
         d.name = at<const char*>(d.bytes, 0);
         d.label = at<const char*>(d.bytes, 8);
         d.pageIsNull = at<const char*>(d.bytes, 16) == nullptr;
+        declared.push_back(d);
+        return OP_ParAppendResult::Success;
+    }
+    OP_ParAppendResult keep(const char* kind, const OP_StringParameter& sp, int32_t nItems,
+        const char** names, const char** labels)
+    {
+        Declaration d{kind, {}, sp.name != nullptr ? sp.name : "<null>",
+            sp.label != nullptr ? sp.label : "<null>", sp.page == nullptr,
+            sp.defaultValue != nullptr ? sp.defaultValue : "<null>", {}, {}};
+        for (int32_t i = 0; i < nItems; ++i) {
+            d.itemNames.emplace_back(names[i]);
+            d.itemLabels.emplace_back(labels[i]);
+        }
         declared.push_back(d);
         return OP_ParAppendResult::Success;
     }
@@ -167,22 +194,47 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
     create();
     RawParameterManager manager;
     top_->setupParameters(&manager, nullptr);
-    ASSERT_EQ(manager.declared.size(), 2U);
 
+    // Every parameter, in order, with its kind, label and default.
     struct Expected {
         const char* kind;
         const char* name;
         const char* label;
-        double defaultValue;
+        double defaultValue; // numeric ones
+        const char* defaultText; // strings and menus
+        std::vector<std::string> items; // menus: names, which are also the labels
     };
-    const Expected expected[]
-        = {{"toggle", "Active", "Active", 1.0}, {"pulse", "Reset", "Reset device", 0.0}};
+    const std::vector<Expected> expected = {
+        {"toggle", "Active", "Active", 1.0, nullptr, {}},
+        {"pulse", "Reset", "Reset device", 0.0, nullptr, {}},
+        {"string", "Camera", "Camera", 0.0, "", {}},
+        {"menu", "Format", "Pixel Format", 0.0, "Auto", {"Auto", "Bayer", "Mono"}},
+        {"menu", "Exposuremode", "Exposure", 0.0, "Camera", {"Camera", "Manual", "Auto"}},
+        {"float", "Exposuretime", "Exposure Time (\xC2\xB5s)", 10000.0, nullptr, {}},
+        {"float", "Gain", "Gain (dB)", 0.0, nullptr, {}},
+    };
+    ASSERT_EQ(manager.declared.size(), expected.size());
+    for (std::size_t p = 0; p < expected.size(); ++p) {
+        const auto& d = manager.declared[p];
+        const Expected& e = expected[p];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(d.kind, e.kind);
+        EXPECT_EQ(d.name, e.name);
+        EXPECT_EQ(d.label, e.label);
+        if (e.defaultText != nullptr) {
+            EXPECT_EQ(d.defaultText, e.defaultText);
+            EXPECT_EQ(d.itemNames, e.items);
+            EXPECT_EQ(d.itemLabels, e.items);
+        } else {
+            EXPECT_EQ(at<double>(d.bytes, 24), e.defaultValue);
+        }
+    }
+
+    // The two switches, field by field: no page name, every component 0 to
+    // 1, unclamped, and only the first component given a default.
     for (std::size_t p = 0; p < 2; ++p) {
         const auto& d = manager.declared[p];
         SCOPED_TRACE(expected[p].name);
-        EXPECT_EQ(d.kind, expected[p].kind);
-        EXPECT_EQ(d.name, expected[p].name);
-        EXPECT_EQ(d.label, expected[p].label);
         EXPECT_TRUE(d.pageIsNull);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(at<double>(d.bytes, 24 + 8 * i), i == 0 ? expected[p].defaultValue : 0.0);

@@ -52,6 +52,7 @@ public:
 struct Figures {
     std::atomic<long> cooks{0};
     std::atomic<long> verified{0};
+    std::atomic<long> verifiedBy[2]{}; // by each node: both must show their camera
     std::atomic<long> toggles{0};
     std::atomic<long> resets{0};
     std::atomic<long> formatFlips{0};
@@ -113,6 +114,7 @@ void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::ato
                             : sim::PixelFormat::Rgb8Packed));
                 ASSERT_EQ(difference, "") << "the host does not show exactly frame " << *stamp;
                 ++figures.verified;
+                ++figures.verifiedBy[seed - 1];
                 if (stoppedSince) {
                     ++figures.recoveries;
                     stoppedSince = false;
@@ -125,8 +127,10 @@ void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::ato
         }
         // One frame held, and at most one more in a cook's copy: with three
         // frames, one always stays queued.
-        ASSERT_LE(sim::Runtime::instance().framesOutside(0), 2)
-            << "the operator holds more than a held frame and the one being copied";
+        for (std::size_t camera = 0; camera < 2; ++camera) {
+            ASSERT_LE(sim::Runtime::instance().framesOutside(camera), 2)
+                << "the operator holds more than a held frame and the one being copied";
+        }
         std::this_thread::sleep_for(1ms);
     }
 }
@@ -193,7 +197,8 @@ TEST(SoakTest, TwoInstancesFastCamerasRandomTogglesResetsAndFaults)
         static_cast<unsigned long long>(counts.delivered),
         static_cast<unsigned long long>(counts.givenBack),
         static_cast<unsigned long long>(counts.dropped));
-    EXPECT_GT(figures.verified.load(), 0);
+    EXPECT_GT(figures.verifiedBy[0].load(), 0) << "the first node never showed its camera";
+    EXPECT_GT(figures.verifiedBy[1].load(), 0) << "the second node never showed its camera";
     EXPECT_EQ(sim::Runtime::liveFrames(), 0);
     EXPECT_EQ(sim::Runtime::liveObservers(), 0);
     EXPECT_EQ(simulator.startupCount(), 0);
