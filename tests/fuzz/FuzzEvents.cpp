@@ -1,21 +1,28 @@
 // libFuzzer target: the input is a sequence of host and camera events (create,
-// destroy, cooks, pulses with any name, frames with any status and size, and
-// every fault of the simulated runtime). The operator lives in a node of the
-// host emulator. Checked after every event: no cook leaves an error on the
-// node; a picture the host shows after an upload holds no byte the cook did
-// not write and is exactly the last frame delivered, upright; the observer
-// holds at most one frame; once the operator is destroyed no frame or
-// observer is alive.
+// destroy, cooks, pulses with any name, every parameter with any value a
+// host may hand over (camera names, formats, exposure modes, values that are
+// not numbers), frames with any status, size and format (Bayer included),
+// unplugs during a notification, resets pulsed on a second host thread while
+// the first cooks, and every fault of the simulated runtime). The operator
+// lives in a node of the host emulator. Checked after every event: no cook
+// leaves an error on the node; a picture the host shows after an upload
+// holds no byte the cook did not write and is exactly a frame delivered,
+// upright (for a Bayer frame: every site keeps its raw sample); the operator
+// holds at most one frame once its reset has ended; once the operator is
+// destroyed no frame or observer is alive.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -88,6 +95,7 @@ public:
     {
         while (!in.done()) {
             event(in);
+            awaitReset();
             if (sim::Runtime::instance().framesOutside(0) > 1) {
                 fail("the observer holds more than one frame");
             }
@@ -98,7 +106,7 @@ private:
     void event(Reader& in)
     {
         sim::Runtime& s = sim::Runtime::instance();
-        switch (in.next() % 16) {
+        switch (in.next() % 24) {
         case 0:
             if (node_->instance() == nullptr && !node_->create()) {
                 fail("the node did not create the operator");
@@ -168,10 +176,117 @@ private:
             });
             break;
         }
-        default:
+        case 15:
             s.advanceClock(std::chrono::milliseconds(20 * in.next()));
             break;
+        case 16:
+            cameraName(in);
+            break;
+        case 17:
+            menu(in, "Format", 3);
+            break;
+        case 18:
+            menu(in, "Exposuremode", 3);
+            break;
+        case 19:
+            number(in, in.next() % 2 != 0 ? "Exposuretime" : "Gain");
+            break;
+        case 20: {
+            // The Bayer layouts the camera also offers (and, with no colour
+            // format, starts in).
+            const uint8_t which = in.next();
+            s.configure(0, [which](sim::CameraSpec& c) {
+                c.bayerFormats.clear();
+                const sim::PixelFormat layouts[] = {sim::PixelFormat::BayerGR8,
+                    sim::PixelFormat::BayerRG8, sim::PixelFormat::BayerGB8,
+                    sim::PixelFormat::BayerBG8};
+                for (int i = 0; i < 4; ++i) {
+                    if ((which >> i) & 1) {
+                        c.bayerFormats.push_back(layouts[i]);
+                    }
+                }
+            });
+            break;
         }
+        case 21:
+            unplugDuringANotification();
+            break;
+        case 22:
+            resetOnASecondThread(in);
+            break;
+        default: {
+            // Formats the node cannot take.
+            const uint8_t flags = in.next();
+            s.configure(0, [flags](sim::CameraSpec& c) {
+                c.offersMono8 = (flags & 1) == 0;
+                c.hasPixelFormat = (flags & 2) == 0;
+            });
+            break;
+        }
+        }
+    }
+
+    // A reset runs on the operator's worker; each event ends with it ended,
+    // so that a run is the same run every time.
+    void awaitReset()
+    {
+        test::TestableTop* top = test::testable(*node_);
+        while (top != nullptr && top->resetting()) {
+            std::this_thread::yield();
+        }
+    }
+
+    void cameraName(Reader& in)
+    {
+        static const char* const kNames[] = {"", "DEV_SIM0", "SIM0", "DEV_SIM1", "DEV_SIM",
+            "DEV_SIM0 ",
+            ("a camera name longer than any buffer a small-string optimisation "
+             "keeps in place")};
+        node_->setParameter("Camera", std::string(kNames[in.next() % 7]));
+    }
+
+    // An item by index (indices out of range the host refuses to set).
+    void menu(Reader& in, const char* name, int items)
+    {
+        node_->setParameter(name, static_cast<int>(in.next() % items));
+    }
+
+    void number(Reader& in, const char* name)
+    {
+        static const double kValues[] = {0.0, 1.0, 10000.0, 12345.6, -5.0, 1e12,
+            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(), 6.02, 48.0, 1e-300};
+        node_->setParameter(name, kValues[in.next() % 12]);
+    }
+
+    // The cable is pulled while a frame's notification is in progress.
+    void unplugDuringANotification()
+    {
+        sim::Runtime& s = sim::Runtime::instance();
+        const uint64_t number = s.counts(0).produced;
+        const sim::CameraSpec spec = s.spec(0);
+        const sim::PixelFormat format = s.pixelFormat(0);
+        const sim::HeldStep held = s.holdStep(0, sim::HoldPoint::InFrameQuery);
+        std::thread unplug([&s] { s.unplug(0); });
+        const sim::StepResult result = s.release(held);
+        unplug.join();
+        if (held.held && result == sim::StepResult::Delivered) {
+            geometry_[number] = {spec.width, spec.height, format};
+        }
+    }
+
+    // A second host thread pulses "Reset" while this one cooks.
+    void resetOnASecondThread(Reader& in)
+    {
+        if (node_->instance() == nullptr) {
+            return;
+        }
+        const int cooks = in.next() % 4;
+        std::thread other([this] { node_->pulse("Reset"); });
+        for (int i = 0; i < cooks; ++i) {
+            cook(1);
+        }
+        other.join();
     }
 
     void destroy()
@@ -248,6 +363,9 @@ private:
         if (shown.poisoned) {
             fail("the host shows bytes the cook did not write");
         }
+        if (bayerShown(shown)) {
+            return;
+        }
         const std::optional<uint32_t> number = test::shownFrameNumber(shown);
         const auto found = number ? geometry_.find(*number) : geometry_.end();
         if (found == geometry_.end()) {
@@ -261,6 +379,23 @@ private:
             fail("the host does not show exactly the frame the cook named");
         }
         geometry_.erase(geometry_.begin(), std::next(found));
+    }
+
+    // A Bayer frame carries no readable stamp: the picture is one of the
+    // Bayer frames delivered, newest first, each site its raw sample.
+    bool bayerShown(const host::ShownPicture& shown)
+    {
+        for (auto it = geometry_.rbegin(); it != geometry_.rend(); ++it) {
+            const Geometry& g = it->second;
+            if (!test::isBayer(g.format)) {
+                continue;
+            }
+            if (test::bayerSitesDifference(shown, it->first, g.width, g.height, g.format).empty()) {
+                geometry_.erase(geometry_.begin(), it.base());
+                return true;
+            }
+        }
+        return false;
     }
 
     // The host chooses a small picture, not the operator's 1280 x 1024: every

@@ -36,57 +36,6 @@ sim::CameraSpec cameraOffering(Offers offers)
     return spec;
 }
 
-bool isBayer(PixelFormat format)
-{
-    return format == PixelFormat::BayerGR8 || format == PixelFormat::BayerRG8
-        || format == PixelFormat::BayerGB8 || format == PixelFormat::BayerBG8;
-}
-
-// The channel (0 R, 1 G, 2 B) a Bayer layout puts at a site: the name gives
-// the first two pixels of the first row.
-int channelAt(PixelFormat format, uint32_t x, uint32_t y)
-{
-    static const int kRg[2][2] = {{0, 1}, {1, 2}};
-    static const int kGr[2][2] = {{1, 0}, {2, 1}};
-    static const int kGb[2][2] = {{1, 2}, {0, 1}};
-    static const int kBg[2][2] = {{2, 1}, {1, 0}};
-    const int(*pattern)[2] = format == PixelFormat::BayerRG8 ? kRg
-        : format == PixelFormat::BayerGR8                    ? kGr
-        : format == PixelFormat::BayerGB8                    ? kGb
-                                                             : kBg;
-    return pattern[y % 2][x % 2];
-}
-
-// "" when every pixel of the camera's picture shows, in the channel its site
-// holds, the raw sample the camera sent there, with alpha 255, and the rest
-// of the host's picture is black.
-std::string nativeSitesDifference(const host::ShownPicture& shown, uint64_t frameNumber,
-    uint32_t width, uint32_t height, PixelFormat format)
-{
-    if (shown.pixelType != OP_CPUMemPixelType::RGBA8Fixed) {
-        return "not RGBA";
-    }
-    std::vector<uint8_t> raw(std::size_t{width} * height);
-    sim::Runtime::renderFrame(frameNumber, width, height, format, raw.data());
-    for (int32_t y = 0; y < shown.height; ++y) {
-        for (int32_t x = 0; x < shown.width; ++x) {
-            const uint8_t* pixel = shown.pixel(x, y);
-            const auto cx = static_cast<uint32_t>(x);
-            const auto cy = static_cast<uint32_t>(y);
-            if (cx < width && cy < height) {
-                const int channel = channelAt(format, cx, cy);
-                if (pixel[channel] != raw[std::size_t{cy} * width + cx] || pixel[3] != 255) {
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y)
-                        + ") does not keep its raw sample";
-                }
-            } else if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0 || pixel[3] != 255) {
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is not black";
-            }
-        }
-    }
-    return "";
-}
-
 class FormatChoiceTest : public PluginTest, public ::testing::WithParamInterface<FormatCase> { };
 
 TEST_P(FormatChoiceTest, ItemTakesItsFormatAndTheHostShowsIt)
@@ -115,7 +64,7 @@ TEST_P(FormatChoiceTest, ItemTakesItsFormatAndTheHostShowsIt)
     ASSERT_EQ(cooked_.location, 0);
     const uint64_t frame = simulator().counts(0).produced - 1;
     if (isBayer(c.format)) {
-        EXPECT_EQ(nativeSitesDifference(shown(), frame, 1280, 1024, c.format), "");
+        EXPECT_EQ(bayerSitesDifference(shown(), frame, 1280, 1024, c.format), "");
     } else {
         EXPECT_EQ(showsFrame(frame, c.format), "");
     }

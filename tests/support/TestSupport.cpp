@@ -214,3 +214,59 @@ std::optional<uint32_t> shownFrameNumber(const host::ShownPicture& shown)
 }
 
 } // namespace kestrik::test
+
+namespace kestrik::test {
+
+bool isBayer(sim::PixelFormat format)
+{
+    return format == sim::PixelFormat::BayerGR8 || format == sim::PixelFormat::BayerRG8
+        || format == sim::PixelFormat::BayerGB8 || format == sim::PixelFormat::BayerBG8;
+}
+
+namespace {
+
+// The channel (0 R, 1 G, 2 B) a Bayer layout puts at a site: the name gives
+// the first two pixels of the first row.
+int channelAt(sim::PixelFormat format, uint32_t x, uint32_t y)
+{
+    static const int kRg[2][2] = {{0, 1}, {1, 2}};
+    static const int kGr[2][2] = {{1, 0}, {2, 1}};
+    static const int kGb[2][2] = {{1, 2}, {0, 1}};
+    static const int kBg[2][2] = {{2, 1}, {1, 0}};
+    const int(*pattern)[2] = format == sim::PixelFormat::BayerRG8 ? kRg
+        : format == sim::PixelFormat::BayerGR8                    ? kGr
+        : format == sim::PixelFormat::BayerGB8                    ? kGb
+                                                                  : kBg;
+    return pattern[y % 2][x % 2];
+}
+
+} // namespace
+
+std::string bayerSitesDifference(const host::ShownPicture& shown, uint64_t frameNumber,
+    uint32_t width, uint32_t height, sim::PixelFormat format)
+{
+    if (shown.pixelType != OP_CPUMemPixelType::RGBA8Fixed) {
+        return "not RGBA";
+    }
+    std::vector<uint8_t> raw(std::size_t{width} * height);
+    sim::Runtime::renderFrame(frameNumber, width, height, format, raw.data());
+    for (int32_t y = 0; y < shown.height; ++y) {
+        for (int32_t x = 0; x < shown.width; ++x) {
+            const uint8_t* pixel = shown.pixel(x, y);
+            const auto cx = static_cast<uint32_t>(x);
+            const auto cy = static_cast<uint32_t>(y);
+            if (cx < width && cy < height) {
+                const int channel = channelAt(format, cx, cy);
+                if (pixel[channel] != raw[std::size_t{cy} * width + cx] || pixel[3] != 255) {
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y)
+                        + ") does not keep its raw sample";
+                }
+            } else if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0 || pixel[3] != 255) {
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is not black";
+            }
+        }
+    }
+    return "";
+}
+
+} // namespace kestrik::test

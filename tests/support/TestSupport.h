@@ -137,6 +137,16 @@ ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth, uint
 // whether it shows poison).
 std::string pictureDifference(const host::ShownPicture& shown, const ExpectedPicture& expected);
 
+// Whether a frame layout is one of the 8-bit Bayer mosaics.
+bool isBayer(sim::PixelFormat format);
+
+// "" when every pixel of a Bayer camera's picture shows, in the channel its
+// site holds, the raw sample the camera sent there, with alpha 255, and the
+// rest of the host's picture is black: what a demosaic keeps exactly,
+// whatever it makes of the other two channels.
+std::string bayerSitesDifference(const host::ShownPicture& shown, uint64_t frameNumber,
+    uint32_t width, uint32_t height, sim::PixelFormat format);
+
 // The frame number the camera stamped into the top-left of its image, read
 // from what the host shows; nothing when it cannot hold one.
 std::optional<uint32_t> shownFrameNumber(const host::ShownPicture& shown);
