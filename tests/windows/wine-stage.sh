@@ -54,7 +54,7 @@ echo "exports: ${exports}"
 echo "imports: ${imports}"
 
 echo "=== windows: the host runner on the DLL under Wine"
-out=$("${wine}" "${bin}/kestrik-run.exe" --cooks 240 --rate 60 --camera-fps 30 \
+out=$("${wine}" "${bin}/kestrik-run.exe" --cooks 360 --rate 60 --camera-fps 30 \
     --active-off 40 --active-on 70 --reset 120 2>&1 | tr -d '\r')
 printf '%s\n' "${out}"
 
@@ -93,14 +93,16 @@ if [ "${seen}" != "${expected}" ]; then
     exit 1
 fi
 frames=$(printf '%s\n' "${out}" | sed -n 's/^frames in the host buffer: \([0-9]*\).*/\1/p')
-seconds=$(printf '%s\n' "${out}" | sed -n 's/^cooks: 240 in \([0-9.]*\) s$/\1/p')
+seconds=$(printf '%s\n' "${out}" | sed -n 's/^cooks: 360 in \([0-9.]*\) s$/\1/p')
 if [ -z "${frames}" ] || [ "${frames}" -eq 0 ]; then
     echo "no frame reached the host buffer under Wine" >&2
     exit 1
 fi
-# 240 cooks at 60 Hz take 4 s; the reset's wait adds 2.5 s.
-if [ -z "${seconds}" ] || ! awk -v s="${seconds}" 'BEGIN { exit !(s >= 6.4) }'; then
-    echo "the run took ${seconds:-?} s: the reset did not wait 2500 ms" >&2
+# 360 cooks at 60 Hz take 6 s. The reset runs on its own worker, its 2500 ms
+# wait included, and restarts capture before the run ends ("Camera Found"
+# above); had it blocked the host's thread, the run would take 8.5 s.
+if [ -z "${seconds}" ] || ! awk -v s="${seconds}" 'BEGIN { exit !(s >= 5.9 && s < 8.0) }'; then
+    echo "the run took ${seconds:-?} s: the reset blocked the host's cooks" >&2
     exit 1
 fi
 echo "=== windows: passed (${frames} frames in the host buffer, ${seconds} s)"
