@@ -31,8 +31,7 @@ bool CaptureSession::Begin()
         if (apiStarted) {
             // Without the reports (a camera API that has none to give) a
             // camera that leaves is noticed only by "Active" off and on.
-            cameraListRegistered
-                = system.RegisterCameraListObserver(cameraList) == VmbErrorSuccess;
+            cameraListRegistered = system.RegisterCameraListObserver(cameraList) == VmbErrorSuccess;
         }
     } catch (...) {
         // As a failed start-up, unless the API started: it is left at End.
@@ -137,6 +136,7 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
             // only.
             SetExposure();
         }
+        SP_ACCESS(observer)->SetNewest(settings.newestFrame);
         return true;
     }
     if (active && !formatRefused) {
@@ -240,6 +240,7 @@ void CaptureSession::StartSteps()
     SetExposure();
 
     observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
+    SP_ACCESS(observer)->SetNewest(settings.newestFrame);
     const IFrameObserverPtr observerPtr(observer);
     if (SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr)
         != VmbErrorSuccess) {

@@ -30,13 +30,16 @@ struct CaptureSettings {
     ExposureMode exposureMode = ExposureMode::Camera;
     double exposureTime = 10000.0; // microseconds
     double gain = 0.0; // dB
+    // Each cook shows the newest complete frame; otherwise the first that
+    // arrived after the last delivery.
+    bool newestFrame = false;
 
     // Whether any setting differs from the other's.
     bool Differs(const CaptureSettings& other) const
     {
         return camera != other.camera || format != other.format
             || exposureMode != other.exposureMode || exposureTime != other.exposureTime
-            || gain != other.gain;
+            || gain != other.gain || newestFrame != other.newestFrame;
     }
     // Whether a running capture must start again to follow the other.
     bool NeedsRestart(const CaptureSettings& other) const

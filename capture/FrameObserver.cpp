@@ -59,23 +59,30 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
 {
     try {
         // The status first; a frame arriving while one is held goes back
-        // unread.
+        // unread, unless a newer one is to take its place.
         VmbFrameStatusType status = VmbFrameStatusInvalid;
-        if (pFrame->GetReceiveStatus(status) != VmbErrorSuccess || status != VmbFrameStatusComplete
-            || framePending.load(std::memory_order_acquire)) {
+        if (pFrame->GetReceiveStatus(status) != VmbErrorSuccess
+            || status != VmbFrameStatusComplete) {
+            counts->incomplete.fetch_add(1, std::memory_order_relaxed);
+            GiveBack(pFrame);
+            return;
+        }
+        counts->arrived.fetch_add(1, std::memory_order_relaxed);
+        const bool newest = newestFrame.load(std::memory_order_relaxed);
+        if (!newest && framePending.load(std::memory_order_acquire)) {
             GiveBack(pFrame);
             return;
         }
         Held candidate;
+        candidate.arrival = std::chrono::steady_clock::now();
         VmbUint32_t imageSize = 0;
-        VmbUint64_t id = 0;
         VmbUchar_t* image = nullptr;
         VmbPixelFormatType format = VmbPixelFormatMono8;
         const bool readable = pFrame->GetImageSize(imageSize) == VmbErrorSuccess
             && pFrame->GetWidth(candidate.width) == VmbErrorSuccess
             && pFrame->GetHeight(candidate.height) == VmbErrorSuccess
             && pFrame->GetPixelFormat(format) == VmbErrorSuccess
-            && pFrame->GetFrameID(id) == VmbErrorSuccess
+            && pFrame->GetFrameID(candidate.id) == VmbErrorSuccess
             && pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
         const std::optional<PixelLayout> layout = LayoutOfFormat(format);
         if (!readable || !layout) {
@@ -90,20 +97,23 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
             return;
         }
         candidate.image = image;
+        candidate.frame = pFrame;
         {
             MutexLock lock(framesLock);
-            const bool keep
-                = !released && SP_ISNULL(held.frame) && !(keptAny && OlderThan(id, lastKeptId));
-            if (keep) {
-                held = candidate;
-                held.frame = pFrame;
+            const bool fresh = !released && !(keptAny && OlderThan(candidate.id, lastKeptId));
+            const bool free = SP_ISNULL(held.frame);
+            if (fresh && (free || newest)) {
+                // Swapped, not copied: the frame the slot held, if any, is
+                // given back below, outside the lock, exactly once.
+                std::swap(held, candidate);
                 keptAny = true;
-                lastKeptId = id;
+                lastKeptId = held.id;
                 framePending.store(true, std::memory_order_release);
-                return;
             }
         }
-        GiveBack(pFrame);
+        if (!SP_ISNULL(candidate.frame)) {
+            GiveBack(candidate.frame);
+        }
     } catch (...) {
         GiveBack(pFrame);
     }
@@ -129,6 +139,11 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
     if (shown) {
         CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
         counts->delivered.fetch_add(1, std::memory_order_relaxed);
+        counts->shownId.store(frame.id, std::memory_order_relaxed);
+        counts->shownAgeNanoseconds.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now() - frame.arrival)
+                                              .count(),
+            std::memory_order_relaxed);
         Requeue(frame.frame);
     } else {
         // The camera's format changed after this cook's pixel type was

@@ -12,6 +12,7 @@
 #define KESTRIK_CAPTURE_FRAMEOBSERVER_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -22,11 +23,19 @@
 
 namespace kestrik {
 
-// Frames of an instance since its creation, over all its captures. Shared
-// with its observers, which may outlive it while the camera API holds them.
+// Frames of an instance since its creation, over all its captures, and the
+// frame it showed last. Shared with its observers, which may outlive it
+// while the camera API holds them. Each field is read on its own, by the
+// info queries on any host thread.
 struct FrameCounts {
     std::atomic<uint64_t> delivered{0}; // written into a host buffer
     std::atomic<uint64_t> dropped{0}; // given back unshown
+    std::atomic<uint64_t> incomplete{0}; // given back as not received completely
+    std::atomic<uint64_t> arrived{0}; // received completely
+    // The frame shown last: the camera's ID of it, and the time from its
+    // arrival on the camera thread to the cook that wrote it.
+    std::atomic<uint64_t> shownId{0};
+    std::atomic<int64_t> shownAgeNanoseconds{0};
 };
 
 class FrameObserver : virtual public AVT::VmbAPI::IFrameObserver {
@@ -38,10 +47,17 @@ public:
     // Camera thread; notifications may overlap. Keeps the frame when none is
     // held, it was received completely, its reported size fits its image and
     // its format can be shown, and it is not older than the frame last kept;
-    // otherwise gives it back at once. Allocates nothing, never waits for the
-    // host (framesLock is only ever held around a few assignments) and lets
-    // no exception out.
+    // otherwise gives it back at once. With SetNewest on, a frame that
+    // passes these checks while one is held takes its place, and the held
+    // one is given back. Allocates nothing, never waits for the host
+    // (framesLock is only ever held around a few assignments) and lets no
+    // exception out.
     void FrameReceived(const AVT::VmbAPI::FramePtr pFrame) override;
+
+    // Any thread: whether a newer frame replaces the one held (the newest
+    // frame for each cook) or is given back (the first frame after the last
+    // delivery). From the next notification on.
+    void SetNewest(bool newest) { newestFrame.store(newest, std::memory_order_relaxed); }
 
     ~FrameObserver() override;
 
@@ -64,6 +80,8 @@ private:
         uint32_t width = 0;
         uint32_t height = 0;
         PixelLayout format = PixelLayout::Mono8;
+        VmbUint64_t id = 0;
+        std::chrono::steady_clock::time_point arrival{};
     };
 
     // Gives a frame back to the camera and counts it dropped.
@@ -79,6 +97,7 @@ private:
     // that a notification can refuse a frame, and an idle cook return,
     // without taking the lock.
     std::atomic<bool> framePending{false};
+    std::atomic<bool> newestFrame{false};
     Held held GUARDED_BY(framesLock);
     bool released GUARDED_BY(framesLock) = false; // ReleaseFrames ran
     bool keptAny GUARDED_BY(framesLock) = false;

@@ -1,8 +1,8 @@
 #include "Kestrik_TOP.h"
 
-#include <cmath>
 #include <cstring>
 
+#include "Parameters.h"
 #include "PixelCopy.h"
 #include "StatusLines.h"
 
@@ -15,54 +15,9 @@ static_assert(kestrik::kPixelTypeR8 == static_cast<int32_t>(OP_CPUMemPixelType::
 
 namespace {
 
-constexpr int32_t kInfoChannels = 2;
+constexpr int32_t kInfoChannels = 6;
 constexpr int32_t kInfoRows = 5;
 constexpr int32_t kInfoColumns = 2;
-
-// A parameter with one component defaulted and the range 0 to 1 everywhere.
-OP_NumericParameter SwitchParameter(const char* name, const char* label, double defaultValue)
-{
-    OP_NumericParameter parameter(name);
-    parameter.label = label;
-    parameter.defaultValues[0] = defaultValue;
-    for (int i = 0; i < 4; ++i) {
-        parameter.minValues[i] = 0.0;
-        parameter.maxValues[i] = 1.0;
-        parameter.minSliders[i] = 0.0;
-        parameter.maxSliders[i] = 1.0;
-        parameter.clampMins[i] = false;
-        parameter.clampMaxes[i] = false;
-    }
-    return parameter;
-}
-
-// Menu items: names (what the string getter gives), labels (what the user
-// sees), in the order of the settings' enumerations.
-// The host's appendMenu takes non-const arrays of constant strings.
-const char* kFormatItems[] = {"Auto", "Bayer", "Mono"};
-const char* kExposureItems[] = {"Camera", "Manual", "Auto"};
-
-OP_NumericParameter FloatParameter(const char* name, const char* label, double defaultValue,
-    double minimum, double maximum, double sliderMaximum)
-{
-    OP_NumericParameter parameter(name);
-    parameter.label = label;
-    parameter.defaultValues[0] = defaultValue;
-    parameter.minValues[0] = minimum;
-    parameter.maxValues[0] = maximum;
-    parameter.minSliders[0] = minimum;
-    parameter.maxSliders[0] = sliderMaximum;
-    parameter.clampMins[0] = true;
-    parameter.clampMaxes[0] = true;
-    return parameter;
-}
-
-template <class Enum, std::size_t N> Enum MenuChoice(int32_t index, const char* (&)[N])
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N ? static_cast<Enum>(index) : Enum{};
-}
-
-double FiniteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 } // namespace
 
@@ -113,7 +68,7 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
 {
     try {
         const bool active = inputs->getParInt(kParActive, 0) != 0;
-        if (!session.Follow(ReadSettings(inputs), active)) {
+        if (!session.Follow(kestrik::ReadSettings(*inputs), active)) {
             return;
         }
         const std::optional<int32_t> announced = announcements.Find();
@@ -132,33 +87,40 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
     }
 }
 
-kestrik::CaptureSettings Kestrik_TOP::ReadSettings(const OP_Inputs* inputs)
-{
-    const kestrik::CaptureSettings defaults;
-    kestrik::CaptureSettings wanted;
-    const char* name = inputs->getParString(kParCamera);
-    wanted.camera = name != nullptr ? name : "";
-    wanted.format
-        = MenuChoice<kestrik::FormatChoice>(inputs->getParInt(kParFormat, 0), kFormatItems);
-    wanted.exposureMode
-        = MenuChoice<kestrik::ExposureMode>(inputs->getParInt(kParExposuremode, 0), kExposureItems);
-    wanted.exposureTime = FiniteOr(inputs->getParDouble(kParExposuretime, 0), defaults.exposureTime);
-    wanted.gain = FiniteOr(inputs->getParDouble(kParGain, 0), defaults.gain);
-    return wanted;
-}
-
 int32_t Kestrik_TOP::getNumInfoCHOPChans(void* /*reserved1*/) { return kInfoChannels; }
 
 void Kestrik_TOP::getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* /*reserved1*/)
 {
+    const kestrik::FrameCounts& counts = session.Counts();
+    const auto count = [](const std::atomic<uint64_t>& value) {
+        return static_cast<float>(value.load(std::memory_order_relaxed));
+    };
     switch (index) {
     case 0:
         chan->name->setString("frames_delivered");
-        chan->value = static_cast<float>(session.Counts().delivered.load(std::memory_order_relaxed));
+        chan->value = count(counts.delivered);
         break;
     case 1:
         chan->name->setString("frames_dropped");
-        chan->value = static_cast<float>(session.Counts().dropped.load(std::memory_order_relaxed));
+        chan->value = count(counts.dropped);
+        break;
+    case 2:
+        chan->name->setString("frames_incomplete");
+        chan->value = count(counts.incomplete);
+        break;
+    case 3:
+        chan->name->setString("frame_id");
+        chan->value = count(counts.shownId);
+        break;
+    case 4:
+        chan->name->setString("camera_fps");
+        chan->value = static_cast<float>(cameraRate.Rate(
+            counts.arrived.load(std::memory_order_relaxed), kestrik::RateMeter::Clock::now()));
+        break;
+    case 5:
+        chan->name->setString("frame_age_ms");
+        chan->value = static_cast<float>(
+            static_cast<double>(counts.shownAgeNanoseconds.load(std::memory_order_relaxed)) / 1e6);
         break;
     default:
         break;
@@ -211,28 +173,7 @@ void Kestrik_TOP::getInfoDATEntries(
 
 void Kestrik_TOP::setupParameters(OP_ParameterManager* manager, void* /*reserved1*/)
 {
-    manager->appendToggle(SwitchParameter(kParActive, "Active", 1.0));
-    manager->appendPulse(SwitchParameter(kParReset, "Reset device", 0.0));
-
-    const kestrik::CaptureSettings defaults;
-    OP_StringParameter cameraName(kParCamera);
-    cameraName.label = "Camera";
-    cameraName.defaultValue = "";
-    manager->appendString(cameraName);
-
-    OP_StringParameter format(kParFormat);
-    format.label = "Pixel Format";
-    format.defaultValue = kFormatItems[static_cast<int>(defaults.format)];
-    manager->appendMenu(format, 3, kFormatItems, kFormatItems);
-
-    OP_StringParameter exposure(kParExposuremode);
-    exposure.label = "Exposure";
-    exposure.defaultValue = kExposureItems[static_cast<int>(defaults.exposureMode)];
-    manager->appendMenu(exposure, 3, kExposureItems, kExposureItems);
-
-    manager->appendFloat(FloatParameter(
-        kParExposuretime, "Exposure Time (\xC2\xB5s)", defaults.exposureTime, 1.0, 1e7, 100000.0));
-    manager->appendFloat(FloatParameter(kParGain, "Gain (dB)", defaults.gain, 0.0, 48.0, 24.0));
+    kestrik::DeclareParameters(*manager);
 }
 
 void Kestrik_TOP::pulsePressed(const char* name, void* /*reserved1*/)

@@ -15,16 +15,10 @@
 
 #include "Announcements.h"
 #include "CaptureSession.h"
+#include "Parameters.h"
+#include "RateMeter.h"
 #include "ResetTiming.h"
 #include "TOP_CPlusPlusBase.h"
-
-inline constexpr char kParActive[] = "Active";
-inline constexpr char kParReset[] = "Reset";
-inline constexpr char kParCamera[] = "Camera";
-inline constexpr char kParFormat[] = "Format";
-inline constexpr char kParExposuremode[] = "Exposuremode";
-inline constexpr char kParExposuretime[] = "Exposuretime";
-inline constexpr char kParGain[] = "Gain";
 
 class Kestrik_TOP : public TOP_CPlusPlusBase {
 public:
@@ -45,7 +39,10 @@ public:
     // no buffer otherwise, so that the host keeps the last picture.
     void execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs, TOP_Context* context,
         void* reserved1) override;
-    // "frames_delivered" and "frames_dropped", since creation.
+    // "frames_delivered", "frames_dropped" and "frames_incomplete" since
+    // creation, the "frame_id" of the frame shown last, "camera_fps" (complete
+    // frames a second arriving, over the last second) and "frame_age_ms"
+    // (from the shown frame's arrival to the cook that wrote it).
     int32_t getNumInfoCHOPChans(void* reserved1) override;
     void getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* reserved1) override;
     // Rows "camera_id" and "pixel_format", each a name and a value.
@@ -63,12 +60,8 @@ protected:
     kestrik::CaptureSession session;
 
 private:
-    // The camera settings the parameters ask for: an unset string as empty,
-    // a menu index out of range as the first item, a value that is not a
-    // finite number as the parameter's default.
-    static kestrik::CaptureSettings ReadSettings(const OP_Inputs* inputs);
-
     kestrik::Announcements announcements;
+    kestrik::RateMeter cameraRate; // complete frames a second arriving from the camera
 };
 
 #endif // KESTRIK_PLUGIN_KESTRIK_TOP_H

@@ -246,7 +246,8 @@ struct InterruptCase {
     bool capturingAfter;
 };
 
-class ResetInterruptTest : public ResetTest, public ::testing::WithParamInterface<InterruptCase> { };
+class ResetInterruptTest : public ResetTest,
+                           public ::testing::WithParamInterface<InterruptCase> { };
 
 TEST_P(ResetInterruptTest, EndsTheResetOnAFreeObjectAndRestartsOnlyWhenAsked)
 {
@@ -307,17 +308,15 @@ INSTANTIATE_TEST_SUITE_P(Phases, ResetInterruptTest,
         InterruptCase{"ActiveOffWhilePolling", Phase::Poll, During::ActiveOff, kStopped, false},
         InterruptCase{"ActiveOffWhileWaiting", Phase::Wait, During::ActiveOff, {}, false},
         InterruptCase{"SecondPulseWhilePolling", Phase::Poll, During::SecondPulse,
-            {"Reset pulsed", "Reset done!", "End capture", "Closed Camera", "Camera Found"},
-            true},
+            {"Reset pulsed", "Reset done!", "End capture", "Closed Camera", "Camera Found"}, true},
         InterruptCase{"SecondPulseWhileWaiting", Phase::Wait, During::SecondPulse,
             {"Reset pulsed", "Camera Found"}, true},
-        InterruptCase{"OtherCameraWhilePolling", Phase::Poll, During::OtherCamera, kStopped,
-            false},
+        InterruptCase{"OtherCameraWhilePolling", Phase::Poll, During::OtherCamera, kStopped, false},
         InterruptCase{"OtherCameraWhileWaiting", Phase::Wait, During::OtherCamera, {}, false},
         InterruptCase{"DestroyWhilePolling", Phase::Poll, During::Destroy,
             {"End capture", "Closed Camera", "Vimba shutdown!"}, false},
-        InterruptCase{"DestroyWhileWaiting", Phase::Wait, During::Destroy, {"Vimba shutdown!"},
-            false}),
+        InterruptCase{
+            "DestroyWhileWaiting", Phase::Wait, During::Destroy, {"Vimba shutdown!"}, false}),
     CaseName());
 
 // The product's own timing: the real 2500 ms pause between stop and restart,

@@ -197,9 +197,9 @@ private:
             const uint8_t which = in.next();
             s.configure(0, [which](sim::CameraSpec& c) {
                 c.bayerFormats.clear();
-                const sim::PixelFormat layouts[] = {sim::PixelFormat::BayerGR8,
-                    sim::PixelFormat::BayerRG8, sim::PixelFormat::BayerGB8,
-                    sim::PixelFormat::BayerBG8};
+                const sim::PixelFormat layouts[]
+                    = {sim::PixelFormat::BayerGR8, sim::PixelFormat::BayerRG8,
+                        sim::PixelFormat::BayerGB8, sim::PixelFormat::BayerBG8};
                 for (int i = 0; i < 4; ++i) {
                     if ((which >> i) & 1) {
                         c.bayerFormats.push_back(layouts[i]);
@@ -238,10 +238,10 @@ private:
 
     void cameraName(Reader& in)
     {
-        static const char* const kNames[] = {"", "DEV_SIM0", "SIM0", "DEV_SIM1", "DEV_SIM",
-            "DEV_SIM0 ",
-            ("a camera name longer than any buffer a small-string optimisation "
-             "keeps in place")};
+        static const char* const kNames[]
+            = {"", "DEV_SIM0", "SIM0", "DEV_SIM1", "DEV_SIM", "DEV_SIM0 ",
+                ("a camera name longer than any buffer a small-string optimisation "
+                 "keeps in place")};
         node_->setParameter("Camera", std::string(kNames[in.next() % 7]));
     }
 

@@ -63,7 +63,7 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     }
     EXPECT_EQ(names,
         (std::vector<std::string>{
-            "Active", "Reset", "Camera", "Format", "Exposuremode", "Exposuretime", "Gain"}));
+            "Active", "Reset", "Camera", "Format", "Exposuremode", "Exposuretime", "Gain", "Newestframe"}));
     EXPECT_TRUE(node.refusedParameters().empty());
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);

@@ -148,7 +148,7 @@ TEST_F(ExposureTest, WrittenAgainAtEachStart)
     cook(0);
     cook(1);
     EXPECT_EQ(simulator().exposureTime(0), 2000.0);
-    host_->pulse(kParReset);
+    resetAndWait();
     EXPECT_TRUE(top_->capturing());
     EXPECT_EQ(simulator().exposureTime(0), 2000.0) << "the reset device came back with its own";
     EXPECT_NEAR(simulator().gain(0), 3.0, 1e-9);

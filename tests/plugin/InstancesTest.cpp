@@ -136,8 +136,8 @@ TEST_F(InstancesTest, TwoNodesAnnouncedBeforeEitherExecutesShowTheirPictures)
     EXPECT_EQ(secondCooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
     ASSERT_EQ(secondCooked_.location, 0);
     ASSERT_TRUE(secondCooked_.picture);
-    EXPECT_EQ(pictureDifference(*secondCooked_.picture,
-                  expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
+    EXPECT_EQ(pictureDifference(
+                  *secondCooked_.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
         "");
 }
 

@@ -80,7 +80,7 @@ TEST_F(QueriesTest, OutputFormatIsFixed)
 TEST_F(QueriesTest, InfoChannelsAndTableSize)
 {
     create();
-    EXPECT_EQ(top_->getNumInfoCHOPChans(nullptr), 2);
+    EXPECT_EQ(top_->getNumInfoCHOPChans(nullptr), 6);
     alignas(8) unsigned char record[52];
     std::memset(record, kUnwritten, sizeof record);
     EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));
@@ -98,11 +98,15 @@ TEST_F(QueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
     cook();
     const host::NodeInfo info = host_->info();
     EXPECT_TRUE(info.problem.empty()) << info.problem;
-    ASSERT_EQ(info.channels.size(), 2U);
+    ASSERT_EQ(info.channels.size(), 6U);
     EXPECT_EQ(info.channels[0].name, "frames_delivered");
     EXPECT_EQ(info.channels[0].value, 1.0F);
     EXPECT_EQ(info.channels[1].name, "frames_dropped");
     EXPECT_EQ(info.channels[1].value, 0.0F);
+    EXPECT_EQ(info.channels[2].name, "frames_incomplete");
+    EXPECT_EQ(info.channels[3].name, "frame_id");
+    EXPECT_EQ(info.channels[4].name, "camera_fps");
+    EXPECT_EQ(info.channels[5].name, "frame_age_ms");
     ASSERT_GE(info.table.size(), 2U);
     EXPECT_EQ(info.table[0], (std::vector<std::string>{"camera_id", "DEV_SIM0"}));
     EXPECT_EQ(info.table[1], (std::vector<std::string>{"pixel_format", "RGB8Packed"}));
@@ -118,6 +122,7 @@ public:
         std::string name;
         std::string label;
         bool pageIsNull;
+        std::string page;
         std::string defaultText; // strings and menus
         std::vector<std::string> itemNames; // menus
         std::vector<std::string> itemLabels;
@@ -155,8 +160,8 @@ public:
     {
         return keep("string", sp, 0, nullptr, nullptr);
     }
-    OP_ParAppendResult appendMenu(const OP_StringParameter& sp, int32_t nItems,
-        const char** names, const char** labels) override
+    OP_ParAppendResult appendMenu(const OP_StringParameter& sp, int32_t nItems, const char** names,
+        const char** labels) override
     {
         return keep("menu", sp, nItems, names, labels);
     }
@@ -166,11 +171,12 @@ public:
 private:
     OP_ParAppendResult keep(const char* kind, const OP_NumericParameter& np)
     {
-        Declaration d{kind, {}, {}, {}, false, {}, {}, {}};
+        Declaration d{kind, {}, {}, {}, false, {}, {}, {}, {}};
         std::memcpy(d.bytes, &np, sizeof d.bytes);
         d.name = at<const char*>(d.bytes, 0);
         d.label = at<const char*>(d.bytes, 8);
         d.pageIsNull = at<const char*>(d.bytes, 16) == nullptr;
+        d.page = d.pageIsNull ? "" : at<const char*>(d.bytes, 16);
         declared.push_back(d);
         return OP_ParAppendResult::Success;
     }
@@ -179,6 +185,7 @@ private:
     {
         Declaration d{kind, {}, sp.name != nullptr ? sp.name : "<null>",
             sp.label != nullptr ? sp.label : "<null>", sp.page == nullptr,
+            sp.page != nullptr ? sp.page : "",
             sp.defaultValue != nullptr ? sp.defaultValue : "<null>", {}, {}};
         for (int32_t i = 0; i < nItems; ++i) {
             d.itemNames.emplace_back(names[i]);
@@ -195,23 +202,26 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
     RawParameterManager manager;
     top_->setupParameters(&manager, nullptr);
 
-    // Every parameter, in order, with its kind, label and default.
+    // Every parameter, in order, with its kind, label, page and default.
     struct Expected {
         const char* kind;
         const char* name;
         const char* label;
+        const char* page; // "": none
         double defaultValue; // numeric ones
         const char* defaultText; // strings and menus
         std::vector<std::string> items; // menus: names, which are also the labels
     };
     const std::vector<Expected> expected = {
-        {"toggle", "Active", "Active", 1.0, nullptr, {}},
-        {"pulse", "Reset", "Reset device", 0.0, nullptr, {}},
-        {"string", "Camera", "Camera", 0.0, "", {}},
-        {"menu", "Format", "Pixel Format", 0.0, "Auto", {"Auto", "Bayer", "Mono"}},
-        {"menu", "Exposuremode", "Exposure", 0.0, "Camera", {"Camera", "Manual", "Auto"}},
-        {"float", "Exposuretime", "Exposure Time (\xC2\xB5s)", 10000.0, nullptr, {}},
-        {"float", "Gain", "Gain (dB)", 0.0, nullptr, {}},
+        {"toggle", "Active", "Active", "", 1.0, nullptr, {}},
+        {"pulse", "Reset", "Reset device", "", 0.0, nullptr, {}},
+        {"string", "Camera", "Camera", "Camera", 0.0, "", {}},
+        {"menu", "Format", "Pixel Format", "Image", 0.0, "Auto", {"Auto", "Bayer", "Mono"}},
+        {"menu", "Exposuremode", "Exposure", "Exposure", 0.0, "Camera",
+            {"Camera", "Manual", "Auto"}},
+        {"float", "Exposuretime", "Exposure Time (\xC2\xB5s)", "Exposure", 10000.0, nullptr, {}},
+        {"float", "Gain", "Gain (dB)", "Exposure", 0.0, nullptr, {}},
+        {"toggle", "Newestframe", "Newest Frame", "Timing", 0.0, nullptr, {}},
     };
     ASSERT_EQ(manager.declared.size(), expected.size());
     for (std::size_t p = 0; p < expected.size(); ++p) {
@@ -221,6 +231,7 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         EXPECT_EQ(d.kind, e.kind);
         EXPECT_EQ(d.name, e.name);
         EXPECT_EQ(d.label, e.label);
+        EXPECT_EQ(d.page, e.page);
         if (e.defaultText != nullptr) {
             EXPECT_EQ(d.defaultText, e.defaultText);
             EXPECT_EQ(d.itemNames, e.items);

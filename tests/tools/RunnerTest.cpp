@@ -135,9 +135,13 @@ TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
     ASSERT_EQ(r.status, 0) << r.out;
     const nlohmann::json summary = nlohmann::json::parse(r.out);
     const nlohmann::json& info = summary["info"];
-    ASSERT_EQ(info["channels"].size(), 2U);
-    EXPECT_EQ(info["channels"][0]["name"], "frames_delivered");
-    EXPECT_EQ(info["channels"][1]["name"], "frames_dropped");
+    std::vector<std::string> channels;
+    for (const nlohmann::json& channel : info["channels"]) {
+        channels.push_back(channel["name"]);
+    }
+    EXPECT_EQ(channels,
+        (std::vector<std::string>{"frames_delivered", "frames_dropped", "frames_incomplete",
+            "frame_id", "camera_fps", "frame_age_ms"}));
     ASSERT_GE(info["table"].size(), 2U);
     EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
     EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));

@@ -1,0 +1,32 @@
+// The operator's parameters: their names, how they are declared to the host
+// (kind, label, page, default, range, menu items), and how a cook reads them
+// into what the node asks of its camera.
+
+#ifndef KESTRIK_PLUGIN_PARAMETERS_H
+#define KESTRIK_PLUGIN_PARAMETERS_H
+
+#include "CPlusPlus_Common.h"
+#include "CaptureSettings.h"
+
+inline constexpr char kParActive[] = "Active";
+inline constexpr char kParReset[] = "Reset";
+inline constexpr char kParCamera[] = "Camera";
+inline constexpr char kParFormat[] = "Format";
+inline constexpr char kParExposuremode[] = "Exposuremode";
+inline constexpr char kParExposuretime[] = "Exposuretime";
+inline constexpr char kParGain[] = "Gain";
+inline constexpr char kParNewestframe[] = "Newestframe";
+
+namespace kestrik {
+
+// Declares every parameter, in order.
+void DeclareParameters(OP_ParameterManager& manager);
+
+// The camera settings the parameters ask for: an unset string as empty, a
+// menu index out of range as the first item, a value that is not a finite
+// number as the parameter's default.
+CaptureSettings ReadSettings(const OP_Inputs& inputs);
+
+} // namespace kestrik
+
+#endif // KESTRIK_PLUGIN_PARAMETERS_H
