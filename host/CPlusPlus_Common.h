@@ -46,9 +46,14 @@ public:
     int32_t maxInputs;
     OP_String* authorName;
     OP_String* authorEmail;
+    // Versions of the operator, which projects saved with it compare, and
+    // the Python version of an operator that uses Python objects. This
+    // plug-in leaves them as the host set them.
+    int32_t majorVersion;
+    int32_t minorVersion;
+    OP_String* pythonVersion;
 
-    // Further fields of newer hosts; this plug-in leaves them as the host set them.
-    int32_t reserved[122];
+    int32_t reserved[98];
 };
 
 static_assert(offsetof(OP_CustomOPInfo, opType) == 0, "layout of OP_CustomOPInfo");
@@ -58,7 +63,10 @@ static_assert(offsetof(OP_CustomOPInfo, minInputs) == 24, "layout of OP_CustomOP
 static_assert(offsetof(OP_CustomOPInfo, maxInputs) == 28, "layout of OP_CustomOPInfo");
 static_assert(offsetof(OP_CustomOPInfo, authorName) == 32, "layout of OP_CustomOPInfo");
 static_assert(offsetof(OP_CustomOPInfo, authorEmail) == 40, "layout of OP_CustomOPInfo");
-static_assert(sizeof(OP_CustomOPInfo) == 536, "size of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, majorVersion) == 48, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, minorVersion) == 52, "layout of OP_CustomOPInfo");
+static_assert(offsetof(OP_CustomOPInfo, pythonVersion) == 56, "layout of OP_CustomOPInfo");
+static_assert(sizeof(OP_CustomOPInfo) == 456, "size of OP_CustomOPInfo");
 
 // Pixel layouts of an operator's CPU memory output. Fixed types are
 // unsigned normalised integers, Float types IEEE floats, of 8, 16 or 32 bits a

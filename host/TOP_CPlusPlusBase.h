@@ -45,7 +45,7 @@ static_assert(offsetof(TOP_PluginInfo, customOPInfo.maxInputs) == 436, "layout o
 static_assert(offsetof(TOP_PluginInfo, customOPInfo.authorName) == 440, "layout of TOP_PluginInfo");
 static_assert(
     offsetof(TOP_PluginInfo, customOPInfo.authorEmail) == 448, "layout of TOP_PluginInfo");
-static_assert(sizeof(TOP_PluginInfo) == 944, "size of TOP_PluginInfo");
+static_assert(sizeof(TOP_PluginInfo) == 864, "size of TOP_PluginInfo");
 
 // What an operator asks of the host in general; filled before every cook.
 class TOP_GeneralInfo {
@@ -101,8 +101,9 @@ static_assert(sizeof(TOP_OutputFormat) == 124, "size of TOP_OutputFormat");
 // type; the cook tells which one holds the image.
 class TOP_OutputFormatSpecs {
 public:
-    int32_t width;
-    int32_t height;
+    // The size the host chose; the operator reads it and may not change it.
+    const int32_t width;
+    const int32_t height;
 
     int32_t reserved0[12];
 

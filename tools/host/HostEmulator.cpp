@@ -370,6 +370,7 @@ CookReport HostEmulator::cook()
         ++counters_.errors;
     }
     if (haveInfo) {
+        report.info = info;
         info_ = std::move(info);
     }
     return report;

@@ -105,6 +105,7 @@ struct CookReport {
     std::shared_ptr<const ShownPicture> picture;
     std::string error; // the host's error on the node from this cook; empty when none
     std::vector<std::string> reads; // parameter names read during the cook's calls
+    NodeInfo info; // what the host read after this cook's execute
     std::chrono::nanoseconds executeTime{0};
 };
 

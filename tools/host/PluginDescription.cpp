@@ -39,6 +39,7 @@ PluginDescription describePlugin(const std::function<void(TOP_PluginInfo*)>& fil
     HostString opIcon;
     HostString authorName;
     HostString authorEmail;
+    HostString pythonVersion;
 
     // The record as raw bytes: the host's text objects go in at their offsets.
     alignas(8) unsigned char record[sizeof(TOP_PluginInfo)] = {};
@@ -47,7 +48,8 @@ PluginDescription describePlugin(const std::function<void(TOP_PluginInfo*)>& fil
             {offsetof(TOP_PluginInfo, customOPInfo.opLabel), &opLabel},
             {offsetof(TOP_PluginInfo, customOPInfo.opIcon), &opIcon},
             {offsetof(TOP_PluginInfo, customOPInfo.authorName), &authorName},
-            {offsetof(TOP_PluginInfo, customOPInfo.authorEmail), &authorEmail}};
+            {offsetof(TOP_PluginInfo, customOPInfo.authorEmail), &authorEmail},
+            {offsetof(TOP_PluginInfo, customOPInfo.pythonVersion), &pythonVersion}};
     for (const auto& [offset, text] : texts) {
         // The pointer itself goes into the record, as the host puts it there.
         std::memcpy(

@@ -58,6 +58,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
         "--gain", options.gain, "gain in dB, with the operator's exposure set to Manual");
     app.add_flag("--exposure-auto", options.exposureAuto,
         "the operator's exposure set to Auto (both auto modes Continuous)");
+    app.add_flag("--newest-frame", options.newestFrame,
+        "the operator's \"Newest Frame\" on: each cook shows the newest complete frame");
     app.add_option("--cameras", options.cameras, "simulated cameras in the list")
         ->default_val(1)
         ->check(CLI::Range(0, 16));

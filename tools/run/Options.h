@@ -29,6 +29,7 @@ struct Options {
     std::optional<double> exposure; // "Exposuretime", with "Exposuremode" Manual
     std::optional<double> gain; // "Gain", with "Exposuremode" Manual
     bool exposureAuto = false; // "Exposuremode" Auto
+    bool newestFrame = false; // "Newestframe" on
     int cameras = 1;
     bool mono = false;
     // rg, gr, gb, bg: cameras with no RGB colour format but that 8-bit Bayer

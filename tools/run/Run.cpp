@@ -31,6 +31,17 @@
 namespace kestrik::run {
 namespace {
 
+// The value of an info channel the host read, by name.
+std::optional<double> channel(const host::NodeInfo& info, const char* name)
+{
+    for (const host::InfoChannel& c : info.channels) {
+        if (c.name == name) {
+            return c.value;
+        }
+    }
+    return std::nullopt;
+}
+
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
@@ -83,7 +94,7 @@ struct Shared {
     std::mutex lock;
     std::vector<Event> events;
     RunFigures figures;
-    std::optional<uint32_t> lastStamp;
+
     long delivered = 0;
     long lastCook = -1; // the highest cook number done
     host::CookReport lastReport;
@@ -197,7 +208,7 @@ void Runner::applyEvents(long cook, double elapsed)
             break;
         case Event::Kind::Reset:
             report_ << "[cook " << cook << "] pulse Reset\n" << std::flush;
-            // Blocks this host thread for the whole reset.
+            // Returns at once; the reset runs on the operator's worker.
             node_.pulse("Reset");
             break;
         case Event::Kind::Unplug:
@@ -224,16 +235,12 @@ void Runner::record(long cook, const host::CookReport& report)
         f.errors.push_back(report.error);
     }
     if (report.picture && !report.picture->poisoned) {
-        const std::optional<uint32_t> stamp = cameraStamp(*report.picture);
-        if (stamp && stamp != shared_.lastStamp) {
-            shared_.lastStamp = stamp;
-            ++shared_.delivered;
-            Clock::time_point arrival;
-            if (sim::Runtime::instance().arrivalTime(0, *stamp, arrival)) {
-                // The execute ended no later than now.
-                f.latencyMs.push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - arrival).count());
-            }
+        // The operator names a block only for a new frame. From its arrival,
+        // as the operator recorded it (a stamp in the picture would not
+        // survive a demosaic), to the end of the copy that wrote it.
+        ++shared_.delivered;
+        if (const std::optional<double> age = channel(report.info, "frame_age_ms")) {
+            f.latencyMs.push_back(*age);
         }
     }
     if (report.cooked && cook > shared_.lastCook) {
@@ -292,6 +299,9 @@ void setParameters(const Options& options, host::HostEmulator& node)
     }
     if (options.gain) {
         node.setParameter("Gain", *options.gain);
+    }
+    if (options.newestFrame) {
+        node.setParameter("Newestframe", 1.0);
     }
 }
 
