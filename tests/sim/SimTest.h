@@ -107,6 +107,49 @@ private:
 inline void keepFrame(TestObserver& o, const FramePtr& frame) { o.keep(frame); }
 inline void giveBack(TestObserver& o, const FramePtr& frame) { o.camera().QueueFrame(frame); }
 
+// Typed feature calls on a camera that is open; each returns the
+// camera API's result.
+inline VmbErrorType setInt(const CameraPtr& camera, const char* name, VmbInt64_t value)
+{
+    FeaturePtr found;
+    const VmbErrorType result = camera->GetFeatureByName(name, found);
+    return result != VmbErrorSuccess ? result : found->SetValue(value);
+}
+inline VmbErrorType setText(const CameraPtr& camera, const char* name, const char* value)
+{
+    FeaturePtr found;
+    const VmbErrorType result = camera->GetFeatureByName(name, found);
+    return result != VmbErrorSuccess ? result : found->SetValue(value);
+}
+inline VmbErrorType setFloat(const CameraPtr& camera, const char* name, double value)
+{
+    FeaturePtr found;
+    const VmbErrorType result = camera->GetFeatureByName(name, found);
+    return result != VmbErrorSuccess ? result : found->SetValue(value);
+}
+inline VmbErrorType setBool(const CameraPtr& camera, const char* name, bool value)
+{
+    FeaturePtr found;
+    const VmbErrorType result = camera->GetFeatureByName(name, found);
+    return result != VmbErrorSuccess ? result : found->SetValue(value);
+}
+inline VmbInt64_t intOf(const CameraPtr& camera, const char* name)
+{
+    VmbInt64_t value = -1;
+    FeaturePtr found;
+    EXPECT_EQ(camera->GetFeatureByName(name, found), VmbErrorSuccess) << name;
+    if (found) {
+        EXPECT_EQ(found->GetValue(value), VmbErrorSuccess) << name;
+    }
+    return value;
+}
+inline VmbErrorType run(const CameraPtr& camera, const char* name)
+{
+    FeaturePtr found;
+    const VmbErrorType result = camera->GetFeatureByName(name, found);
+    return result != VmbErrorSuccess ? result : found->RunCommand();
+}
+
 class SimTest : public ::testing::Test {
 protected:
     void SetUp() override

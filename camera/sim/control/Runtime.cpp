@@ -1,5 +1,6 @@
 // The simulated runtime's control interface.
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -153,6 +154,7 @@ std::size_t Runtime::addCamera(CameraSpec spec)
         }
     }
     auto device = std::make_shared<Device>(index, std::move(spec));
+    device->poweredUp = s.now();
     device->reported = false; // appears now: collected as a plug
     s.devices.push_back(device);
     collectReturns(s);
@@ -177,6 +179,7 @@ void Runtime::configure(std::size_t camera, const std::function<void(CameraSpec&
     d.spec.id = id; // a device's identity does not change
     d.spec.serialNumber = serialNumber;
     d.rng.seed(d.spec.seed);
+    respecify(d);
     s.changed.notify_all();
 }
 
@@ -364,6 +367,61 @@ PixelFormat Runtime::pixelFormat(std::size_t camera) const
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return deviceAt(s, camera)->format;
+}
+
+std::string Runtime::featureValue(std::size_t camera, const std::string& name) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Device& d = *deviceAt(s, camera);
+    const FeatureDef* def = d.features.find(name);
+    std::string value;
+    if (def == nullptr || readAsText(d, *def, value) != VmbErrorSuccess) {
+        throw std::invalid_argument("the simulated camera has no feature value " + name);
+    }
+    return value;
+}
+
+double Runtime::frameRateInForce(std::size_t camera) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return sim::frameRateInForce(*deviceAt(s, camera));
+}
+
+StepResult Runtime::fireLine(std::size_t camera, const std::string& source, Edge edge)
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const std::shared_ptr<Device> device = deviceAt(s, camera);
+    if (device->present(s) && device->acquiring && !takesEdge(*device, source, edge)) {
+        return StepResult::NotTriggered;
+    }
+    StepResult result = StepResult::NotAcquiring;
+    const uint64_t id
+        = requestStep(s, camera, FrameFault(), result, false, HoldPoint::BeforeNotification);
+    return id == 0 ? result : awaitResult(s, id, lock);
+}
+
+void Runtime::setUserSet(std::size_t camera, const std::string& set, FeatureValues values)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Device& d = *deviceAt(s, camera);
+    const std::vector<std::string> names = userSetNames(d.spec);
+    if (set == "Default" || std::find(names.begin(), names.end(), set) == names.end()) {
+        throw std::invalid_argument("the simulated camera has no user set to preload named " + set);
+    }
+    d.userSets.saved[set] = std::move(values);
+}
+
+FeatureValues Runtime::userSet(std::size_t camera, const std::string& set) const
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Device& d = *deviceAt(s, camera);
+    const auto it = d.userSets.saved.find(set);
+    return it == d.userSets.saved.end() ? FeatureValues() : it->second;
 }
 
 double Runtime::exposureTime(std::size_t camera) const

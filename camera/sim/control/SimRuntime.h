@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VimbaC/Include/VmbCommonTypes.h"
@@ -41,19 +42,66 @@
 
 namespace kestrik::sim {
 
+// Settings files (Camera::LoadCameraSettings). The vendor's runtime loads
+// XML of its own; the simulated runtime loads text of its own: one
+// "key = value" a line (spaces around either trimmed), blank lines and lines
+// starting with '#' ignored. The key "model" names the camera model the
+// file is for (required; Camera::GetModel's name), "id" the camera ID
+// (optional; when given it must match too); every other key is a feature
+// name, written with its value as text ("640", "12.5", "true", "Mono8") in
+// the file's order, in passes (maxIterations) over the writes that failed.
+// A selector's entry is named before the features that act through it:
+//
+//     model = Simulated USB Mono
+//     PixelFormat = Mono12
+//     OffsetX = 0
+//     Width = 640
+//     TriggerSelector = FrameStart
+//     TriggerMode = On
+//
+// Every failure of the loader is VmbErrorOther (see device/SettingsFile.cpp).
+
 // The byte layout of a frame: VmbPixelFormatRgb8 (three bytes a pixel, R G B,
-// whichever name the camera gives it), VmbPixelFormatMono8, or one of the
+// whichever name the camera gives it), VmbPixelFormatMono8, one of the
 // 8-bit Bayer mosaics (one byte a pixel; the name gives the colours of the
 // first two pixels of the first row: BayerRG8 has R G R G ... in row 0 and
-// G B G B ... in row 1). A camera's "PixelFormat" names the Bayer layouts
-// "BayerGR8", "BayerRG8", "BayerGB8" and "BayerBG8".
-enum class PixelFormat { Rgb8Packed, Mono8, BayerGR8, BayerRG8, BayerGB8, BayerBG8 };
+// G B G B ... in row 1), or a deeper grey: Mono10, Mono12, Mono14 and Mono16
+// two bytes a pixel, little-endian, the value in the low bits ("10 bits in
+// 16"), and Mono12Packed two pixels in three bytes (GigE Vision's layout:
+// byte 0 the high 8 bits of pixel 0, byte 1 the low 4 bits of pixel 0 in its
+// low nibble and those of pixel 1 in its high nibble, byte 2 the high 8 bits
+// of pixel 1). A camera's "PixelFormat" names the layouts "BayerGR8",
+// "BayerRG8", "BayerGB8", "BayerBG8", "Mono10", "Mono12", "Mono12Packed",
+// "Mono14" and "Mono16".
+enum class PixelFormat {
+    Rgb8Packed,
+    Mono8,
+    BayerGR8,
+    BayerRG8,
+    BayerGB8,
+    BayerBG8,
+    Mono10,
+    Mono12,
+    Mono12Packed,
+    Mono14,
+    Mono16,
+};
 
-// Bytes per pixel of a frame layout: 3 for Rgb8Packed, 1 for the others.
+// Bytes per pixel of a frame layout: 3 for Rgb8Packed, 2 for Mono10 to
+// Mono16, 1 for Mono8 and the Bayer layouts, and 0 for Mono12Packed, which
+// has no whole number (see imageBytes).
 KESTRIK_SIM_API std::size_t bytesPerPixel(PixelFormat format);
+// The byte size of an image of that layout and size (Mono12Packed: three
+// bytes for each two pixels, rounded up).
+KESTRIK_SIM_API std::size_t imageBytes(PixelFormat format, uint32_t width, uint32_t height);
+// The bits of a pixel's value: 8 for Rgb8Packed (a channel), Mono8 and the
+// Bayer layouts, 10, 12, 14 or 16 for the deeper greys.
+KESTRIK_SIM_API uint32_t significantBits(PixelFormat format);
 // The camera API's code of a frame layout: VmbPixelFormatRgb8 (0x02180014),
 // VmbPixelFormatMono8 (0x01080001), VmbPixelFormatBayerGR8 (0x01080008) to
-// VmbPixelFormatBayerBG8 (0x0108000B).
+// VmbPixelFormatBayerBG8 (0x0108000B), VmbPixelFormatMono10 (0x01100003),
+// Mono12 (0x01100005), Mono12Packed (0x010C0006), Mono14 (0x01100025),
+// Mono16 (0x01100007).
 KESTRIK_SIM_API VmbPixelFormatType pixelFormatCode(PixelFormat format);
 
 // The name under which a camera's "PixelFormat" lists its colour format:
@@ -74,6 +122,67 @@ struct FloatLimits {
     double maximum = 0.0;
     double increment = 0.0;
 };
+
+// The range of an integer feature (GetRange) and its increment
+// (GetIncrement, at least 1): a value is accepted when it lies within the
+// range and on minimum + n * increment.
+struct IntRange {
+    int64_t minimum = 0;
+    int64_t maximum = 0;
+    int64_t increment = 1;
+};
+
+// The minimum and increment of an integer feature whose maximum depends on
+// others (a region's sizes).
+struct IntStep {
+    int64_t minimum = 1;
+    int64_t increment = 1;
+};
+
+// The width's minimum and increment of a camera in one pixel format, where
+// they differ from its widthStep.
+struct FormatWidthStep {
+    PixelFormat format = PixelFormat::Mono8;
+    IntStep step;
+};
+
+// The feature set of a camera, by the names its family gives them (see
+// CameraSpec::family).
+enum class FeatureFamily {
+    Basic, // the pixel format, payload size, acquisition and reset commands, exposure and gain
+    GigE, // the vendor's GigE cameras under its 1.x runtime
+    Usb, // the vendor's USB cameras, SFNC names
+};
+
+// Whether a preset camera is grey or colour.
+enum class Sensor { Mono, Colour };
+
+// Which features a camera refuses to write while it acquires (from
+// "AcquisitionStart" to "AcquisitionStop"), with VmbErrorInvalidAccess.
+// GenICam marks the image format features TLParamsLocked, but the models
+// lock different sets, so each is an option; the defaults lock the most.
+struct StreamingLocks {
+    bool pixelFormat = true; // "PixelFormat"
+    // "Width", "Height", "OffsetX", "OffsetY". Unlocked, a write while the
+    // device acquires is taken at once: "PayloadSize" and the frames change
+    // size under the frames already announced, so they report a width and
+    // height that do not fit their buffers.
+    bool region = true;
+    bool binning = true; // "BinningHorizontal", "BinningVertical"; unlocked, as region
+    bool frameRateEnable = true; // "AcquisitionFrameRateEnable" (Usb)
+    bool frameRate = false; // "AcquisitionFrameRate" (Usb), "AcquisitionFrameRateAbs" (GigE)
+    bool triggerMode = true; // "TriggerMode"
+    bool triggerSource = false; // "TriggerSource", "TriggerActivation"
+};
+
+// An edge on a camera's trigger input (Runtime::fireLine).
+enum class Edge { Rising, Falling };
+
+// Feature values by name, as user sets and settings files hold them, in the
+// order they are written: each as its text ("640", "12.5", "true", "Mono8").
+// A selector's entry is named before the features that act through it
+// ("TriggerSelector" "FrameStart", then "TriggerMode" "On").
+using FeatureValues = std::vector<std::pair<std::string, std::string>>;
 
 // What the "DeviceReset" command answers to IsCommandDone through the handle
 // it was run on, while the device is away rebooting. The vendor's answer is
@@ -120,8 +229,21 @@ struct FrameFaultRates {
 
 // One simulated device. Every field may be changed while it runs
 // (configure()); a change takes effect from the next call or frame, except
-// width and height, which take effect from the next "AcquisitionStart".
+// width and height, which take effect from the next "AcquisitionStart" (on a
+// camera with region features: the region is clamped into the new sensor at
+// once). With every field at its default the camera has the Basic family's
+// features only.
 struct CameraSpec {
+    // A GigE camera of the vendor's older models (Mako, Manta, Prosilica):
+    // family GigE, "ExposureTimeAbs", grey formats Mono10, Mono12,
+    // Mono12Packed and Mono14 (no Mono16), or colour "RGB8Packed" and
+    // "BayerRG8"; interface Ethernet; 1280 x 1024.
+    static KESTRIK_SIM_API CameraSpec gige(Sensor sensor = Sensor::Mono);
+    // A USB camera of the vendor's (Alvium): family Usb, "ExposureTime",
+    // grey formats Mono10 to Mono16, or colour "RGB8" and "BayerRG8";
+    // interface Usb; 1280 x 1024.
+    static KESTRIK_SIM_API CameraSpec usb(Sensor sensor = Sensor::Mono);
+
     std::string id; // empty: "DEV_SIM<index>"
     std::string serialNumber; // empty: "SIM<index>"
     uint32_t width = 1280;
@@ -187,6 +309,94 @@ struct CameraSpec {
     // (a write the device refuses); nothing is written unless it is
     // VmbErrorSuccess.
     VmbErrorType valueWriteResult = VmbErrorSuccess;
+
+    // The deeper grey layouts "PixelFormat" also accepts, by their names
+    // (Mono10 to Mono16, Mono12Packed); other entries are ignored. Any family.
+    std::vector<PixelFormat> greyFormats;
+
+    // ---- What the GigE and Usb families add (nothing with Basic) ----
+
+    // The feature names of the camera: the frame rate ("AcquisitionFrameRateAbs"
+    // or "AcquisitionFrameRate" with "AcquisitionFrameRateEnable"), the
+    // trigger sources, the bandwidth ("StreamBytesPerSecond" and the packet
+    // size, or "DeviceLinkThroughputLimitMode" and "DeviceLinkThroughputLimit"),
+    // the user sets, the white balance ratio ("BalanceRatioAbs" or
+    // "BalanceRatio"), the serial number ("DeviceID" or "DeviceSerialNumber")
+    // and the frame clock ("GevTimestampTickFrequency" or nanoseconds). Both
+    // add the region and binning, the trigger, "DeviceModelName", "LUTEnable"
+    // and, on colour cameras (an RGB or Bayer format), the white balance.
+    FeatureFamily family = FeatureFamily::Basic;
+    // What Camera::GetModel gives (and "DeviceModelName"); empty: "Simulated
+    // Camera". Any family.
+    std::string model;
+    // What Camera::GetInterfaceType gives. Any family.
+    VmbInterfaceType interfaceType = VmbInterfaceEthernet;
+    StreamingLocks locks;
+
+    // The region: "Width", "Height", "OffsetX", "OffsetY" in binned pixels,
+    // within the sensor (width x height above) at the binning in force. The
+    // maximum of Width is the binned sensor width less OffsetX, and that of
+    // OffsetX the binned sensor width less Width, each on its grid (the same
+    // for heights); the offsets' minimum is 0. The width's minimum and
+    // increment may depend on the pixel format (widthStepByFormat).
+    IntStep widthStep{8, 8};
+    IntStep heightStep{8, 2};
+    int64_t offsetXIncrement = 8;
+    int64_t offsetYIncrement = 2;
+    std::vector<FormatWidthStep> widthStepByFormat;
+    // "BinningHorizontal" and "BinningVertical", 1 to binningMaximum.
+    bool hasBinning = true;
+    int64_t binningMaximum = 4;
+
+    // The frame rate features' range and increment, and their value after
+    // power-up (clamped to the range). The rate's maximum is also the
+    // fastest the camera runs free. The device's free-running rate is what
+    // the features put in force (Runtime::frameRateInForce), at most
+    // frameRate above; frameRate 0 keeps it stepped whatever the features.
+    FloatLimits frameRateLimits{1.0, 120.0, 0.0};
+    double frameRateDefault = 120.0;
+
+    // GigE transport: "GVSPPacketSize" (locked while acquiring) and the
+    // command "GVSPAdjustPacketSize", which reports done after
+    // packetAdjustPolls IsCommandDone questions and then reads back
+    // adjustedPacketSize (never, with packetAdjustNeverDone); the packet
+    // size is not changed until it is done. "StreamBytesPerSecond", which
+    // also caps the frame rate at its value / "PayloadSize".
+    IntRange packetSizeRange{500, 9973, 1};
+    int64_t packetSizeDefault = 1500;
+    int64_t adjustedPacketSize = 8228;
+    int packetAdjustPolls = 2;
+    bool packetAdjustNeverDone = false;
+    IntRange streamBytesRange{1000000, 124000000, 1};
+    int64_t streamBytesDefault = 115000000;
+    // GigE cameras with the same link (0 and up) share one port of about
+    // 115,000,000 bytes a second: while those acquiring together allow more
+    // "StreamBytesPerSecond" than that, every frame of theirs arrives
+    // incomplete (VmbFrameStatusIncomplete). -1: a port of its own.
+    int link = -1;
+    // USB bandwidth: "DeviceLinkThroughputLimitMode" ("Off" after power-up)
+    // and "DeviceLinkThroughputLimit" (writable only while the mode is "On").
+    IntRange throughputLimitRange{5000000, 450000000, 1};
+    int64_t throughputLimitDefault = 450000000;
+
+    // "UserSetSelector" ("Default", "UserSet1" to "UserSet5" on GigE, to
+    // "UserSet4" on Usb), "UserSetLoad", "UserSetSave" and
+    // "UserSetDefaultSelector" (GigE) or "UserSetDefault" (Usb).
+    bool hasUserSets = true;
+
+    // White balance of colour cameras: "BalanceRatioSelector" ("Red",
+    // "Blue"), the ratio of each (default 1.0, clamped to the limits), and
+    // "BalanceWhiteAuto" ("Off", "Once", "Continuous"), which takes the
+    // ratios to balanceAutoRed and balanceAutoBlue; the ratio is not
+    // writable while the auto mode is "Continuous".
+    FloatLimits balanceRatioLimits{0.8, 3.0, 0.01};
+    double balanceAutoRed = 1.6;
+    double balanceAutoBlue = 2.1;
+
+    // The frame clock of GigE cameras, "GevTimestampTickFrequency" (Hz);
+    // frames are stamped in its ticks since power-up. Other families stamp
+    // nanoseconds since power-up.
+    uint64_t timestampTickFrequency = 1000000000;
 };
 
 // Frame counts of one device over the runtime's life (until reset()).
@@ -204,6 +414,7 @@ enum class StepResult {
     NotCaptured, // the device acquires but no capture receives its frames
     DeviceGone, // the device is unplugged or away after a reset
     NotAcquiring, // the device does not acquire ("AcquisitionStart" has not run)
+    NotTriggered, // fireLine(): the frame-start trigger does not listen to that edge
 };
 
 // Where a step held with holdStep() waits until it is released. Throughout,
@@ -263,7 +474,9 @@ public:
     // Nothing while the device is not present or the API does not run.
     void discoveryEvent(std::size_t camera, int eventValue);
 
-    // The device exposes one frame and hands it to the capture's observer;
+    // The device exposes one frame and hands it to the capture's observer
+    // (with its frame-start trigger on, a step stands for one trigger on
+    // whatever source it listens to, so it always exposes);
     // returns once the notification has returned (or the frame went nowhere).
     // Several threads may step one device at once; the frames are exposed in
     // the order of the calls.
@@ -293,6 +506,35 @@ public:
     // "AcquisitionStop" (or until it leaves). Close does not end it.
     bool deviceAcquiring(std::size_t camera) const;
     PixelFormat pixelFormat(std::size_t camera) const; // the layout the device is set to
+    // A feature's value now, as its text ("640", "12.5", "true", "Mono8"),
+    // whether or not a Camera object is open: any feature of the device but
+    // a command. Throws std::invalid_argument when the device has no such
+    // feature (or it is a command).
+    std::string featureValue(std::size_t camera, const std::string& name) const;
+    // The frame rate the device's features put in force (Hz): the frame rate
+    // feature's value where it applies (Usb: while "AcquisitionFrameRateEnable"
+    // is true and the frame-start trigger is off; GigE: while the frame-start
+    // "TriggerMode" is "Off" or its "TriggerSource" is "FixedRate"), else the
+    // fastest the camera runs (frameRateLimits.maximum; GigE "Freerun"); on
+    // GigE at most "StreamBytesPerSecond" / "PayloadSize"; 0 while the
+    // frame-start trigger waits for triggers. Basic: the spec's frameRate.
+    // The device free-runs at this rate, at most its spec's frameRate.
+    double frameRateInForce(std::size_t camera) const;
+    // An edge arrives at a trigger input of the device, named as
+    // "TriggerSource" names it ("Line1", "Line0", "Action0", ...): when the
+    // frame-start trigger is on, listens to that source and its
+    // "TriggerActivation" takes the edge ("RisingEdge", "FallingEdge",
+    // "AnyEdge"; "LevelHigh" a rising and "LevelLow" a falling one), the
+    // device exposes one frame, as step() does, and this returns its result;
+    // otherwise NotTriggered (DeviceGone, NotAcquiring as step()).
+    StepResult fireLine(std::size_t camera, const std::string& source, Edge edge = Edge::Rising);
+    // What a user set holds ("UserSet1", ...), as "UserSetSave" would store
+    // it, and what "UserSetLoad" writes from it. A set never saved holds the
+    // factory settings ("Default"): its values read as the empty list.
+    // setUserSet throws std::invalid_argument for a device without user sets
+    // or a set it does not have, and for "Default".
+    void setUserSet(std::size_t camera, const std::string& set, FeatureValues values);
+    FeatureValues userSet(std::size_t camera, const std::string& set) const;
     // The device's exposure time (µs) and gain (dB) now, and its auto modes
     // ("Off", "Once", "Continuous"), whether or not it has those features
     // (without them: the defaults of its CameraSpec, "Off").
@@ -350,7 +592,8 @@ public:
     void advanceClock(std::chrono::milliseconds by);
 
     // The picture a device produces, asymmetric both ways so that a flip or
-    // a mirror shows: colour bars from left to right, darker at the top and
+    // a mirror shows (on a camera with region features: the picture of
+    // its whole sensor, see renderRegion): colour bars from left to right, darker at the top and
     // brighter at the bottom in 16 bands, with low-bit texture that moves
     // with the frame number; a fixed white square near the top-left corner; a
     // white square that moves along the middle band with the frame number;
@@ -363,6 +606,28 @@ public:
         uint64_t frameNumber, uint32_t width, uint32_t height, PixelFormat format, uint8_t* out);
     // The frame number stamped into an Rgb8Packed or Mono8 image by renderFrame.
     static uint32_t frameNumberOf(const uint8_t* image);
+    // The deeper greys: the Mono8 picture (stamp included) at the same size,
+    // each value m spread over the format's n bits as
+    // (m << (n - 8)) | (m >> (16 - n)) (so 255 is the format's full scale and
+    // the top 8 of its n bits are the Mono8 picture), two bytes a pixel
+    // little-endian; Mono12Packed packs the Mono12 values.
+    //
+    // The picture of a region: a frame shows the part of the whole sensor's
+    // picture (drawn at the sensor's size at the binning in force, so a
+    // binned frame shows the whole picture smaller) that its region covers,
+    // with the frame number stamped into the frame's first four bytes as
+    // renderFrame does (Rgb8Packed, Mono8 and the deeper greys). A region
+    // that is the whole sensor gives renderFrame's picture at that size.
+    struct Region {
+        uint32_t sensorWidth = 0; // of the binned sensor
+        uint32_t sensorHeight = 0;
+        uint32_t offsetX = 0;
+        uint32_t offsetY = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+    static void renderRegion(
+        uint64_t frameNumber, const Region& region, PixelFormat format, uint8_t* out);
 
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;

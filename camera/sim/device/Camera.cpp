@@ -35,7 +35,6 @@
 #include "stream/FrameImpl.h"
 #include "stream/Stream.h"
 
-using kestrik::sim::FeatureKind;
 using kestrik::sim::FramePlace;
 using kestrik::sim::Released;
 using kestrik::sim::State;
@@ -90,26 +89,6 @@ namespace {
 std::string named(const Camera::Impl& c, const std::string& rest = std::string())
 {
     return rest.empty() ? "(" + c.cameraId + ")" : "(" + c.cameraId + ", " + rest + ")";
-}
-
-bool featureKind(const Camera::Impl& c, const std::string& name, FeatureKind& kind)
-{
-    kestrik::sim::ExposureFeature exposure = kestrik::sim::ExposureFeature::ExposureValue;
-    if (kestrik::sim::findExposureFeature(c.device->spec, name, exposure)) {
-        const bool value = exposure == kestrik::sim::ExposureFeature::ExposureValue
-            || exposure == kestrik::sim::ExposureFeature::GainValue;
-        kind = value ? FeatureKind::Float : FeatureKind::Enumeration;
-    } else if (name == "PixelFormat" && c.device->spec.hasPixelFormat) {
-        kind = FeatureKind::Enumeration;
-    } else if (name == "PayloadSize") {
-        kind = FeatureKind::Integer;
-    } else if (name == "AcquisitionStart" || name == "AcquisitionStop"
-        || (name == "DeviceReset" && c.device->spec.hasDeviceReset)) {
-        kind = FeatureKind::Command;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -201,6 +180,28 @@ VmbErrorType Camera::GetSerialNumber(std::string& serialNumber) const
     return VmbErrorSuccess;
 }
 
+VmbErrorType Camera::GetModel(std::string& model) const
+{
+    State& s = *m_pImpl->state;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.log("GetModel" + named(*m_pImpl));
+    }
+    model = m_pImpl->model;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Camera::GetInterfaceType(VmbInterfaceType& interfaceType) const
+{
+    State& s = *m_pImpl->state;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.log("GetInterfaceType" + named(*m_pImpl));
+    }
+    interfaceType = m_pImpl->interfaceType;
+    return VmbErrorSuccess;
+}
+
 VmbErrorType Camera::GetFeatureByName(const char* pName, FeaturePtr& pFeature)
 {
     State& s = *m_pImpl->state;
@@ -220,13 +221,13 @@ VmbErrorType Camera::GetFeatureByName(const char* pName, FeaturePtr& pFeature)
     if (c.stale) {
         return VmbErrorBadHandle;
     }
-    FeatureKind kind = FeatureKind::Integer;
-    if (!featureKind(c, name, kind)) {
+    const kestrik::sim::FeatureDef* def = c.device->features.find(name);
+    if (def == nullptr) {
         return VmbErrorNotFound;
     }
     kestrik::sim::CachedFeature& cached = c.features[name];
     if (SP_ISNULL(cached.feature)) {
-        cached.impl = new Feature::Impl{&s, &c, name, kind};
+        cached.impl = new Feature::Impl{&s, &c, name, def->kind};
         SP_SET(cached.feature, new Feature(cached.impl));
     }
     pFeature = cached.feature;

@@ -24,6 +24,8 @@ struct AVT::VmbAPI::Camera::Impl {
         , objectId(id)
         , cameraId(device->spec.id)
         , serialNumber(device->spec.serialNumber)
+        , model(kestrik::sim::modelName(device->spec))
+        , interfaceType(device->spec.interfaceType)
         , appearance(device->appearance)
     { }
 
@@ -32,6 +34,8 @@ struct AVT::VmbAPI::Camera::Impl {
     const uint64_t objectId;
     const std::string cameraId; // as the C layer listed it; read without the lock
     const std::string serialNumber;
+    const std::string model; // as listed: a configure() later does not change it
+    const VmbInterfaceType interfaceType;
     const uint64_t appearance; // of the device, when the object was made
 
     bool open = false; // the object holds a handle

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "device/CameraImpl.h"
+#include "device/ImageFormat.h"
 #include "stream/FrameImpl.h"
 #include "stream/Stream.h"
 #include "system/CameraList.h"
@@ -18,40 +19,69 @@ Device::Device(std::size_t i, CameraSpec s)
     : index(i)
     , spec(std::move(s))
     , rng(spec.seed)
-    , format(defaultFormat())
+    , features(buildFeatures(spec))
 {
-    powerUpExposure(*this);
-}
-
-PixelFormat Device::defaultFormat() const
-{
-    if (spec.colour != ColourName::None) {
-        return PixelFormat::Rgb8Packed;
-    }
-    for (const PixelFormat bayer : spec.bayerFormats) {
-        if (offersBayer(bayer)) {
-            return bayer;
-        }
-    }
-    return PixelFormat::Mono8;
-}
-
-bool Device::offersBayer(PixelFormat bayer) const
-{
-    if (bayer == PixelFormat::Rgb8Packed || bayer == PixelFormat::Mono8) {
-        return false;
-    }
-    return std::find(spec.bayerFormats.begin(), spec.bayerFormats.end(), bayer)
-        != spec.bayerFormats.end();
+    powerUp(*this);
 }
 
 uint32_t Device::payloadSize() const
 {
-    // While acquiring, the size and layout are locked at what the start latched.
-    const std::size_t bytes = acquiring
-        ? std::size_t{width} * height * bytesPerPixel(acquiredFormat)
-        : std::size_t{spec.width} * spec.height * bytesPerPixel(format);
-    return static_cast<uint32_t>(bytes);
+    // While acquiring, the size and layout are what the start latched (or a
+    // write the device took since).
+    const Region r = acquiring ? acquired : currentRegion(*this);
+    const PixelFormat layout = acquiring ? acquiredFormat : format;
+    return static_cast<uint32_t>(
+        imageBytes(layout, static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height)));
+}
+
+void factorySettings(Device& d)
+{
+    const int64_t packetSize = d.transport.packetSize;
+    d.format = defaultFormat(d.spec);
+    d.region = fullRegion(d.spec);
+    powerUpExposure(d);
+    powerUpFrameRate(d);
+    powerUpTriggers(d);
+    powerUpTransport(d);
+    d.transport.packetSize = packetSize;
+    powerUpWhiteBalance(d);
+    d.lutEnable = false;
+    relatchAcquisition(d);
+}
+
+void powerUp(Device& d)
+{
+    powerUpTransport(d);
+    if (hasUserSetFeatures(d.spec)) {
+        loadUserSet(d, d.userSets.powerUpSet);
+    } else {
+        factorySettings(d);
+    }
+}
+
+void respecify(Device& d)
+{
+    d.features = buildFeatures(d.spec);
+    conformRegion(d);
+}
+
+void relatchAcquisition(Device& d)
+{
+    if (d.acquiring) {
+        d.acquired = currentRegion(d);
+        d.acquiredFormat = d.format;
+    }
+}
+
+uint64_t deviceTicks(const Device& d, Clock::time_point at)
+{
+    const auto since = at > d.poweredUp ? at - d.poweredUp : Clock::duration::zero();
+    const auto ns = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+    const uint64_t hz = d.spec.family == FeatureFamily::GigE ? d.spec.timestampTickFrequency
+                                                             : uint64_t{1000000000};
+    constexpr uint64_t kBillion = 1000000000;
+    return ns / kBillion * hz + ns % kBillion * hz / kBillion;
 }
 
 namespace {
@@ -68,8 +98,8 @@ FrameFault randomFault(Device& d)
         fault.status = VmbFrameStatusIncomplete;
     }
     if (draw(d.rng, d.spec.faultRates.oversized)) {
-        fault.width = d.width + 16;
-        fault.height = d.height + 16;
+        fault.width = static_cast<uint32_t>(d.acquired.width) + 16;
+        fault.height = static_cast<uint32_t>(d.acquired.height) + 16;
     }
     return fault;
 }
@@ -81,6 +111,7 @@ void expose(State& s, Device& d, const StepRequest& request, std::unique_lock<st
     ++d.counts.produced;
     const uint64_t number = d.frameCounter++;
     adjustExposure(d);
+    adjustWhiteBalance(d);
     Camera::Impl* target = d.current;
     if (target == nullptr || !target->stream.capturing) {
         ++d.counts.uncaptured;
@@ -100,11 +131,20 @@ void expose(State& s, Device& d, const StepRequest& request, std::unique_lock<st
     // While fills is not 0 the frame cannot be revoked nor the object torn
     // down, so neither goes away under the fill.
     ++stream.fills;
-    const uint32_t width = request.fault.width != 0 ? request.fault.width : d.width;
-    const uint32_t height = request.fault.height != 0 ? request.fault.height : d.height;
+    Runtime::Region view = pictureRegion(d.acquired, d.spec);
+    if (request.fault.width != 0 || request.fault.height != 0) {
+        const uint32_t width = request.fault.width != 0 ? request.fault.width : view.width;
+        const uint32_t height = request.fault.height != 0 ? request.fault.height : view.height;
+        view = Runtime::Region{width, height, 0, 0, width, height};
+    }
+    FrameFault fault = request.fault;
+    if (fault.status == VmbFrameStatusComplete && linkOverloaded(s, d)) {
+        fault.status = VmbFrameStatusIncomplete; // packets lost on the shared port
+    }
+    const uint64_t timestamp = deviceTicks(d, s.now());
     const PixelFormat format = d.acquiredFormat;
     lock.unlock();
-    fillFrame(f, number, width, height, format, request.fault);
+    fillFrame(f, number, view, format, fault, timestamp);
     lock.lock();
     --stream.fills;
     s.changed.notify_all();
@@ -127,23 +167,27 @@ void acquisitionLoop(State* s, std::shared_ptr<Device> d, uint64_t run)
             expose(*s, *d, request, lock);
             continue;
         }
-        if (d->spec.frameRate <= 0.0) {
+        const double rate = freeRunningRate(*d);
+        if (rate <= 0.0) {
             s->changed.wait(lock, [&] {
-                return d->run != run || !d->stepRequests.empty() || d->spec.frameRate > 0.0;
+                return d->run != run || !d->stepRequests.empty() || freeRunningRate(*d) > 0.0;
             });
             next = Clock::now();
             continue;
         }
         const auto period = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(1.0 / d->spec.frameRate));
+            std::chrono::duration<double>(1.0 / rate));
         next += period;
         const Clock::time_point now = Clock::now();
         if (next < now - 10 * period) {
             next = now; // fell far behind (a slow machine): do not burst
         }
         if (s->changed.wait_until(lock, next, [&] {
-                return d->run != run || !d->stepRequests.empty() || d->spec.frameRate <= 0.0;
+                return d->run != run || !d->stepRequests.empty() || freeRunningRate(*d) != rate;
             })) {
+            if (freeRunningRate(*d) != rate) {
+                next = Clock::now();
+            }
             continue;
         }
         StepRequest freeRunning;
@@ -162,8 +206,7 @@ void startAcquisition(State& s, const std::shared_ptr<Device>& device)
     }
     d.acquiring = true;
     ++d.run;
-    d.width = d.spec.width;
-    d.height = d.spec.height;
+    d.acquired = currentRegion(d);
     d.acquiredFormat = d.format;
     d.thread = std::thread(acquisitionLoop, &s, device, d.run);
 }
@@ -248,8 +291,9 @@ CameraPtr resetDevice(
     State& s, const std::shared_ptr<Device>& device, std::unique_lock<std::mutex>& lock)
 {
     device->awayUntil = s.now() + device->spec.offlineAfterReset;
-    device->format = device->defaultFormat();
-    powerUpExposure(*device);
+    device->poweredUp = device->awayUntil;
+    device->transport.adjusting = false;
+    powerUp(*device);
     return leave(s, device, lock);
 }
 

@@ -1,6 +1,6 @@
 // A simulated device: the hardware behind the Camera objects, with its own
-// state (presence, pixel format, exposure and gain, acquisition, frame
-// counter) that outlives any one object and any one open.
+// state (presence, its features and their values, acquisition, frame
+// counter, clock) that outlives any one object and any one open.
 //
 // The device acquires from "AcquisitionStart" until "AcquisitionStop", or
 // until it leaves (unplugged, or rebooting after "DeviceReset"); opening and
@@ -24,6 +24,13 @@
 
 #include "core/State.h"
 #include "device/Exposure.h"
+#include "device/FeatureTable.h"
+#include "device/FrameRate.h"
+#include "device/Region.h"
+#include "device/Transport.h"
+#include "device/Trigger.h"
+#include "device/UserSets.h"
+#include "device/WhiteBalance.h"
 
 namespace kestrik::sim {
 
@@ -52,18 +59,31 @@ struct Device {
     // the camera list; the list owns it.
     AVT::VmbAPI::Camera::Impl* current = nullptr;
 
-    PixelFormat format; // what "PixelFormat" is set to
+    // The features of its spec, rebuilt at every configure().
+    FeatureTable features;
+    PixelFormat format = PixelFormat::Mono8; // what "PixelFormat" is set to
+    Region region; // of a camera with region features
     FloatSetting exposure; // the exposure time (µs) and "ExposureAuto"
     FloatSetting gain; // "Gain" (dB) and "GainAuto"
+    FrameRateSetting frameRate;
+    Triggers triggers;
+    Transport transport;
+    WhiteBalance whiteBalance;
+    bool lutEnable = false; // "LUTEnable"
+    UserSets userSets;
+    // The start of the device's clock, the frames' time stamps: its
+    // power-up (addCamera) or its return from a reset.
+    Clock::time_point poweredUp{};
 
-    // Acquisition. The size and layout are latched at "AcquisitionStart".
+    // Acquisition. The region and layout are latched at "AcquisitionStart";
+    // a write the device takes while it acquires (a feature not locked)
+    // changes them at once.
     bool acquiring = false;
     uint64_t run = 0; // numbers the acquisitions; the thread of run r ends when it changes
     std::thread thread;
-    uint32_t width = 0;
-    uint32_t height = 0;
+    Region acquired;
     PixelFormat acquiredFormat = PixelFormat::Rgb8Packed;
-    std::deque<StepRequest> stepRequests;
+    std::deque<StepRequest> stepRequests; // steps, triggers; ticket 0: nobody waits
 
     uint64_t frameCounter = 0;
     struct Arrival {
@@ -74,14 +94,23 @@ struct Device {
     CameraCounts counts;
 
     bool present(const State& s) const { return !removed && plugged && s.now() >= awayUntil; }
-    // The layout the device starts in after power-up or a reset: its RGB
-    // colour format, else its first Bayer format, else Mono8.
-    PixelFormat defaultFormat() const;
-    // Whether "PixelFormat" accepts this layout by its Bayer name.
-    bool offersBayer(PixelFormat bayer) const;
     // The byte size of one frame as the device is set now ("PayloadSize").
     uint32_t payloadSize() const;
 };
+
+// Every setting user sets hold to its factory value.
+void factorySettings(Device& device);
+// The factory settings, the transport's own (the packet size), then the
+// user set chosen for power-up (after addCamera and after a reset).
+void powerUp(Device& device);
+// After a change of the spec: the features again, and the settings brought
+// within what the spec now allows.
+void respecify(Device& device);
+// The latched acquisition follows a write the device took while acquiring.
+void relatchAcquisition(Device& device);
+// The device's clock at a time of the runtime's clock: ticks of its
+// "GevTimestampTickFrequency" since power-up (GigE), else nanoseconds.
+uint64_t deviceTicks(const Device& device, Clock::time_point at);
 
 // "AcquisitionStart": latches size and layout and starts the acquisition
 // thread; does nothing while the device acquires already.
@@ -104,8 +133,8 @@ void collectReturns(State& s);
 // new one, put on the list. Only while the API runs.
 AVT::VmbAPI::CameraPtr cameraObjectOf(State& s, const std::shared_ptr<Device>& device);
 // The device's "DeviceReset": it stops acquiring, leaves (see leave()),
-// returns to its default pixel format, exposure and gain and is away for
-// offlineAfterReset.
+// powers up again (its factory settings, then its power-up user set) and is
+// away for offlineAfterReset; its clock starts again when it is back.
 AVT::VmbAPI::CameraPtr resetDevice(
     State& s, const std::shared_ptr<Device>& device, std::unique_lock<std::mutex>& lock);
 

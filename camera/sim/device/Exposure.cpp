@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "device/Device.h"
+#include "device/FeatureTable.h"
 
 namespace kestrik::sim {
 
@@ -45,15 +46,6 @@ const char* exposureName(ExposureName name)
 double clamped(double value, const FloatLimits& limits)
 {
     return std::min(std::max(value, limits.minimum), limits.maximum);
-}
-
-bool onGrid(double value, const FloatLimits& limits)
-{
-    if (!(limits.increment > 0.0)) {
-        return true;
-    }
-    const double steps = (value - limits.minimum) / limits.increment;
-    return std::fabs(steps - std::round(steps)) <= 1e-6;
 }
 
 // The setting behind an exposure feature of the device, as a value feature
@@ -210,6 +202,36 @@ void powerUpExposure(Device& device)
     device.exposure
         = FloatSetting{clamped(device.spec.exposureDefault, device.spec.exposureLimits)};
     device.gain = FloatSetting{clamped(device.spec.gainDefault, device.spec.gainLimits)};
+}
+
+void addExposureFeatures(FeatureTable& table, const CameraSpec& spec)
+{
+    const char* exposure = exposureName(spec.exposureName);
+    for (const char* value : {exposure, spec.hasGain ? "Gain" : nullptr}) {
+        if (value == nullptr) {
+            continue;
+        }
+        const std::string name = value;
+        FeatureDef& def = table.add(name, FeatureKind::Float);
+        def.persisted = true;
+        def.getFloat = [name](const Device& d, double& v) { return readFloat(d, name, v); };
+        def.setFloat = [name](Device& d, double v) { return writeFloat(d, name, v); };
+        def.floatLimits
+            = [name](const Device& d, FloatLimits& l) { return floatLimits(d, name, l); };
+        if (!spec.hasAutoModes) {
+            continue;
+        }
+        const std::string autoName = name == "Gain" ? "GainAuto" : "ExposureAuto";
+        FeatureDef& mode = table.add(autoName, FeatureKind::Enumeration);
+        mode.persisted = true;
+        mode.getText
+            = [autoName](const Device& d, std::string& v) { return readAutoMode(d, autoName, v); };
+        mode.setText
+            = [autoName](Device& d, const std::string& v) { return writeAutoMode(d, autoName, v); };
+        mode.entries = [](const Device&) {
+            return std::vector<std::string>{"Off", "Once", "Continuous"};
+        };
+    }
 }
 
 } // namespace kestrik::sim

@@ -1,35 +1,25 @@
-// The camera API's Feature, for the features a simulated device has:
-// "PixelFormat" (enumeration), "PayloadSize" (integer, read by the start of
-// continuous acquisition), the commands "AcquisitionStart",
-// "AcquisitionStop" and "DeviceReset" (unless hasDeviceReset is off), and
-// the exposure features its CameraSpec gives (see device/Exposure.h): the
-// floats of the exposure time and "Gain", the enumerations "ExposureAuto"
-// and "GainAuto".
+// The camera API's Feature, over the feature table of its camera's device
+// (see device/FeatureTable.h and the concepts that fill it).
 //
 // A call of the wrong type is answered VmbErrorWrongType before anything
 // else, as the C++ layer answers it itself; a feature detached by its
-// camera's Close answers VmbErrorDeviceNotOpen. Writes (SetValue,
-// RunCommand) fail with VmbErrorInvalidCall inside a notification.
-//
-// "PixelFormat" cannot be written while the device acquires (the GenICam
-// rule of locked transport-layer parameters; the SDK names no code, so the
-// runtime answers VmbErrorInvalidAccess, the code of a feature that is not
-// writable now). The device keeps acquiring after Close, so after a reopen
-// the format stays locked until "AcquisitionStop" runs. The exposure
-// features are not locked so.
+// camera's Close answers VmbErrorDeviceNotOpen; one the device no longer
+// has (a configure() since the lookup) VmbErrorNotFound. Writes (SetValue,
+// RunCommand) fail with VmbErrorInvalidCall inside a notification. Then the
+// table's access rules (locked while acquiring, not writable now, read
+// only: VmbErrorInvalidAccess) and the value's (VmbErrorInvalidValue).
 //
 // A float feature without an increment answers GetIncrement with
 // VmbErrorNotSupported; the vendor's answer there is not known.
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "device/CameraImpl.h"
 #include "device/Device.h"
 #include "device/FeatureImpl.h"
+#include "device/FeatureTable.h"
 
+using kestrik::sim::FeatureDef;
 using kestrik::sim::FeatureKind;
 using kestrik::sim::State;
 
@@ -37,71 +27,6 @@ namespace AVT {
 namespace VmbAPI {
 
 namespace {
-
-using kestrik::sim::PixelFormat;
-
-const char* colourName(kestrik::sim::ColourName name)
-{
-    switch (name) {
-    case kestrik::sim::ColourName::Rgb8Packed:
-        return "RGB8Packed";
-    case kestrik::sim::ColourName::Rgb8:
-        return "RGB8";
-    case kestrik::sim::ColourName::None:
-        break;
-    }
-    return nullptr;
-}
-
-const char* bayerName(PixelFormat format)
-{
-    switch (format) {
-    case PixelFormat::BayerGR8:
-        return "BayerGR8";
-    case PixelFormat::BayerRG8:
-        return "BayerRG8";
-    case PixelFormat::BayerGB8:
-        return "BayerGB8";
-    case PixelFormat::BayerBG8:
-        return "BayerBG8";
-    case PixelFormat::Rgb8Packed:
-    case PixelFormat::Mono8:
-        break;
-    }
-    return nullptr;
-}
-
-constexpr PixelFormat kBayerFormats[]
-    = {PixelFormat::BayerGR8, PixelFormat::BayerRG8, PixelFormat::BayerGB8, PixelFormat::BayerBG8};
-
-// The name "PixelFormat" reads for the device's layout. A layout the device
-// was set to before a configure() took its name away keeps its name; the
-// colour layout of a camera that has none now reads "Mono8".
-const char* formatName(const kestrik::sim::Device& device)
-{
-    if (const char* bayer = bayerName(device.format)) {
-        return bayer;
-    }
-    const char* colour = colourName(device.spec.colour);
-    return device.format == PixelFormat::Mono8 || colour == nullptr ? "Mono8" : colour;
-}
-
-// A double as the call log shows it: the shortest fixed-point form that
-// reads back as the same value.
-std::string readable(double value)
-{
-    char text[400];
-    if (std::isfinite(value)) {
-        for (int digits = 0; digits <= 40; ++digits) {
-            std::snprintf(text, sizeof text, "%.*f", digits, value);
-            if (std::strtod(text, nullptr) == value) {
-                return text;
-            }
-        }
-    }
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
 
 // What a call that reaches the device answers before its own work.
 VmbErrorType reach(const State& s, const Camera::Impl* camera)
@@ -126,6 +51,37 @@ VmbErrorType reachForWriting(const State& s, const Camera::Impl* camera)
     return reach(s, camera);
 }
 
+bool isText(FeatureKind kind)
+{
+    return kind == FeatureKind::Enumeration || kind == FeatureKind::String;
+}
+
+// The call's checks in their order: type, handle (for writing: not inside a
+// notification), the feature still there. On success `def` is the device's.
+VmbErrorType admit(const Feature::Impl& f, bool kindMatches, bool writing, const FeatureDef*& def)
+{
+    if (!kindMatches) {
+        return VmbErrorWrongType;
+    }
+    const VmbErrorType refused
+        = writing ? reachForWriting(*f.state, f.camera) : reach(*f.state, f.camera);
+    if (refused != VmbErrorSuccess) {
+        return refused;
+    }
+    def = f.camera->device->features.find(f.name);
+    return def == nullptr ? VmbErrorNotFound : VmbErrorSuccess;
+}
+
+// Wakes the runtime's waits after a write the device took (the acquisition
+// thread's pacing may have changed).
+VmbErrorType wrote(State& s, VmbErrorType result)
+{
+    if (result == VmbErrorSuccess) {
+        s.changed.notify_all();
+    }
+    return result;
+}
+
 } // namespace
 
 Feature::Feature(Impl* pImpl)
@@ -140,39 +96,22 @@ VmbErrorType Feature::SetValue(const char* pValue)
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::string value = pValue != nullptr ? pValue : "";
     s.log("SetValue(" + m_pImpl->name + ", " + value + ")");
-    if (m_pImpl->kind != FeatureKind::Enumeration) {
+    if (!isText(m_pImpl->kind)) {
         return VmbErrorWrongType;
     }
     if (const VmbErrorType refused = reachForWriting(s, m_pImpl->camera);
         refused != VmbErrorSuccess) {
         return refused;
     }
-    kestrik::sim::Device& device = *m_pImpl->camera->device;
     if (pValue == nullptr) {
         return VmbErrorBadParameter;
     }
-    if (m_pImpl->name != "PixelFormat") {
-        return kestrik::sim::writeAutoMode(device, m_pImpl->name, value);
+    kestrik::sim::Device& device = *m_pImpl->camera->device;
+    const FeatureDef* def = device.features.find(m_pImpl->name);
+    if (def == nullptr) {
+        return VmbErrorNotFound;
     }
-    if (device.acquiring) {
-        return VmbErrorInvalidAccess;
-    }
-    const char* colour = colourName(device.spec.colour);
-    if (colour != nullptr && value == colour) {
-        device.format = PixelFormat::Rgb8Packed;
-        return VmbErrorSuccess;
-    }
-    if (value == "Mono8" && device.spec.offersMono8) {
-        device.format = PixelFormat::Mono8;
-        return VmbErrorSuccess;
-    }
-    for (const PixelFormat bayer : kBayerFormats) {
-        if (value == bayerName(bayer) && device.offersBayer(bayer)) {
-            device.format = bayer;
-            return VmbErrorSuccess;
-        }
-    }
-    return VmbErrorInvalidValue;
+    return wrote(s, kestrik::sim::writeText(device, *def, value));
 }
 
 VmbErrorType Feature::GetValue(std::string& value) const
@@ -180,18 +119,58 @@ VmbErrorType Feature::GetValue(std::string& value) const
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetValue(" + m_pImpl->name + ")");
-    if (m_pImpl->kind != FeatureKind::Enumeration) {
-        return VmbErrorWrongType;
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused = admit(*m_pImpl, isText(m_pImpl->kind), false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
     }
-    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+    return def->getText(*m_pImpl->camera->device, value);
+}
+
+VmbErrorType Feature::GetValues(StringVector& values)
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetValues(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Enumeration, false, def);
+        refused != VmbErrorSuccess) {
         return refused;
     }
     const kestrik::sim::Device& device = *m_pImpl->camera->device;
-    if (m_pImpl->name != "PixelFormat") {
-        return kestrik::sim::readAutoMode(device, m_pImpl->name, value);
+    values.clear();
+    for (const std::string& entry : def->entries(device)) {
+        if (!def->available || def->available(device, entry)) {
+            values.push_back(entry);
+        }
     }
-    value = formatName(device);
     return VmbErrorSuccess;
+}
+
+VmbErrorType Feature::IsValueAvailable(const char* pValue, bool& available) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const std::string value = pValue != nullptr ? pValue : "";
+    s.log("IsValueAvailable(" + m_pImpl->name + ", " + value + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Enumeration, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    if (pValue == nullptr) {
+        return VmbErrorBadParameter;
+    }
+    const kestrik::sim::Device& device = *m_pImpl->camera->device;
+    for (const std::string& entry : def->entries(device)) {
+        if (entry == value) {
+            available = !def->available || def->available(device, entry);
+            return VmbErrorSuccess;
+        }
+    }
+    return VmbErrorInvalidValue; // not an entry of the feature at all
 }
 
 VmbErrorType Feature::GetValue(double& value) const
@@ -199,28 +178,27 @@ VmbErrorType Feature::GetValue(double& value) const
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetValue(" + m_pImpl->name + ")");
-    if (m_pImpl->kind != FeatureKind::Float) {
-        return VmbErrorWrongType;
-    }
-    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, false, def);
+        refused != VmbErrorSuccess) {
         return refused;
     }
-    return kestrik::sim::readFloat(*m_pImpl->camera->device, m_pImpl->name, value);
+    return def->getFloat(*m_pImpl->camera->device, value);
 }
 
 VmbErrorType Feature::SetValue(double value)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("SetValue(" + m_pImpl->name + ", " + readable(value) + ")");
-    if (m_pImpl->kind != FeatureKind::Float) {
-        return VmbErrorWrongType;
-    }
-    if (const VmbErrorType refused = reachForWriting(s, m_pImpl->camera);
+    s.log("SetValue(" + m_pImpl->name + ", " + kestrik::sim::readable(value) + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, true, def);
         refused != VmbErrorSuccess) {
         return refused;
     }
-    return kestrik::sim::writeFloat(*m_pImpl->camera->device, m_pImpl->name, value);
+    return wrote(s, kestrik::sim::writeFloat(*m_pImpl->camera->device, *def, value));
 }
 
 VmbErrorType Feature::GetRange(double& minimum, double& maximum) const
@@ -228,15 +206,14 @@ VmbErrorType Feature::GetRange(double& minimum, double& maximum) const
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetRange(" + m_pImpl->name + ")");
-    if (m_pImpl->kind != FeatureKind::Float) {
-        return VmbErrorWrongType;
-    }
-    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, false, def);
+        refused != VmbErrorSuccess) {
         return refused;
     }
     kestrik::sim::FloatLimits limits;
-    const VmbErrorType result
-        = kestrik::sim::floatLimits(*m_pImpl->camera->device, m_pImpl->name, limits);
+    const VmbErrorType result = def->floatLimits(*m_pImpl->camera->device, limits);
     if (result == VmbErrorSuccess) {
         minimum = limits.minimum;
         maximum = limits.maximum;
@@ -249,15 +226,14 @@ VmbErrorType Feature::GetIncrement(double& increment) const
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("GetIncrement(" + m_pImpl->name + ")");
-    if (m_pImpl->kind != FeatureKind::Float) {
-        return VmbErrorWrongType;
-    }
-    if (const VmbErrorType refused = reach(s, m_pImpl->camera); refused != VmbErrorSuccess) {
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, false, def);
+        refused != VmbErrorSuccess) {
         return refused;
     }
     kestrik::sim::FloatLimits limits;
-    const VmbErrorType result
-        = kestrik::sim::floatLimits(*m_pImpl->camera->device, m_pImpl->name, limits);
+    const VmbErrorType result = def->floatLimits(*m_pImpl->camera->device, limits);
     if (result != VmbErrorSuccess) {
         return result;
     }
@@ -268,33 +244,122 @@ VmbErrorType Feature::GetIncrement(double& increment) const
     return VmbErrorSuccess;
 }
 
+VmbErrorType Feature::GetValue(VmbInt64_t& value) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetValue(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    int64_t number = 0;
+    const VmbErrorType result = def->getInt(*m_pImpl->camera->device, number);
+    value = number;
+    return result;
+}
+
+VmbErrorType Feature::SetValue(VmbInt32_t value)
+{
+    return SetValue(static_cast<VmbInt64_t>(value));
+}
+
+VmbErrorType Feature::SetValue(VmbInt64_t value)
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("SetValue(" + m_pImpl->name + ", " + std::to_string(value) + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, true, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    return wrote(s, kestrik::sim::writeInt(*m_pImpl->camera->device, *def, value));
+}
+
+VmbErrorType Feature::GetRange(VmbInt64_t& minimum, VmbInt64_t& maximum) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetRange(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    const kestrik::sim::IntLimits limits = def->intLimits(*m_pImpl->camera->device);
+    minimum = limits.minimum;
+    maximum = limits.maximum;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Feature::GetIncrement(VmbInt64_t& increment) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetIncrement(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    increment = def->intLimits(*m_pImpl->camera->device).increment;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Feature::GetValue(bool& value) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetValue(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Boolean, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    return def->getBool(*m_pImpl->camera->device, value);
+}
+
+VmbErrorType Feature::SetValue(bool value)
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("SetValue(" + m_pImpl->name + ", " + (value ? "true" : "false") + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Boolean, true, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    return wrote(s, kestrik::sim::writeBool(*m_pImpl->camera->device, *def, value));
+}
+
 VmbErrorType Feature::RunCommand()
 {
     State& s = *m_pImpl->state;
     CameraPtr left; // released once the lock is given back
     std::unique_lock<std::mutex> lock(s.mutex);
     s.log("RunCommand(" + m_pImpl->name + ")");
-    if (m_pImpl->kind != FeatureKind::Command) {
-        return VmbErrorWrongType;
-    }
-    if (const VmbErrorType refused = reachForWriting(s, m_pImpl->camera);
+    const FeatureDef* found = nullptr;
+    if (const VmbErrorType refused
+        = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Command, true, found);
         refused != VmbErrorSuccess) {
         return refused;
     }
     Camera::Impl& c = *m_pImpl->camera;
-    VmbErrorType result = VmbErrorSuccess;
-    if (m_pImpl->name == "AcquisitionStart") {
-        result = c.device->spec.startResult;
-        if (result == VmbErrorSuccess) {
-            kestrik::sim::startAcquisition(s, c.device);
-        }
-    } else if (m_pImpl->name == "AcquisitionStop") {
-        kestrik::sim::stopAcquisition(s, *c.device, lock);
-    } else {
-        // "DeviceReset": the device reboots, and this handle with it.
-        c.commandRun = true;
-        c.pollsSinceRun = 0;
-        left = kestrik::sim::resetDevice(s, c.device, lock);
+    // The command may rebuild nothing, but it may give the lock back: keep
+    // what it runs.
+    const FeatureDef def = *found;
+    VmbErrorType result = kestrik::sim::checkWritable(*c.device, def);
+    if (result == VmbErrorSuccess) {
+        kestrik::sim::CommandContext context{s, c, lock, left};
+        result = wrote(s, def.run(context));
     }
     lock.unlock();
     return result;
@@ -324,6 +389,10 @@ VmbErrorType Feature::IsCommandDone(bool& isDone) const
         return VmbErrorBadHandle;
     }
     if (!resetAsked) {
+        const FeatureDef* def = camera->device->features.find(m_pImpl->name);
+        if (def != nullptr && def->isDone) {
+            return def->isDone(*camera->device, isDone);
+        }
         isDone = true;
         return VmbErrorSuccess;
     }

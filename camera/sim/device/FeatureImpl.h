@@ -6,12 +6,7 @@
 #include <string>
 
 #include "core/State.h"
-
-namespace kestrik::sim {
-
-enum class FeatureKind { Enumeration, Integer, Float, Command };
-
-} // namespace kestrik::sim
+#include "device/FeatureTable.h"
 
 struct AVT::VmbAPI::Feature::Impl {
     kestrik::sim::State* state;

@@ -8,7 +8,59 @@
 
 namespace kestrik::sim {
 
-std::size_t bytesPerPixel(PixelFormat format) { return format == PixelFormat::Rgb8Packed ? 3 : 1; }
+std::size_t bytesPerPixel(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::Rgb8Packed:
+        return 3;
+    case PixelFormat::Mono10:
+    case PixelFormat::Mono12:
+    case PixelFormat::Mono14:
+    case PixelFormat::Mono16:
+        return 2;
+    case PixelFormat::Mono12Packed:
+        return 0;
+    case PixelFormat::Mono8:
+    case PixelFormat::BayerGR8:
+    case PixelFormat::BayerRG8:
+    case PixelFormat::BayerGB8:
+    case PixelFormat::BayerBG8:
+        break;
+    }
+    return 1;
+}
+
+std::size_t imageBytes(PixelFormat format, uint32_t width, uint32_t height)
+{
+    const std::size_t pixels = std::size_t{width} * height;
+    if (format == PixelFormat::Mono12Packed) {
+        return (pixels * 3 + 1) / 2;
+    }
+    return pixels * bytesPerPixel(format);
+}
+
+uint32_t significantBits(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::Mono10:
+        return 10;
+    case PixelFormat::Mono12:
+    case PixelFormat::Mono12Packed:
+        return 12;
+    case PixelFormat::Mono14:
+        return 14;
+    case PixelFormat::Mono16:
+        return 16;
+    case PixelFormat::Rgb8Packed:
+    case PixelFormat::Mono8:
+    case PixelFormat::BayerGR8:
+    case PixelFormat::BayerRG8:
+    case PixelFormat::BayerGB8:
+    case PixelFormat::BayerBG8:
+        break;
+    }
+    return 8;
+}
 
 VmbPixelFormatType pixelFormatCode(PixelFormat format)
 {
@@ -25,6 +77,16 @@ VmbPixelFormatType pixelFormatCode(PixelFormat format)
         return VmbPixelFormatBayerGB8;
     case PixelFormat::BayerBG8:
         return VmbPixelFormatBayerBG8;
+    case PixelFormat::Mono10:
+        return VmbPixelFormatMono10;
+    case PixelFormat::Mono12:
+        return VmbPixelFormatMono12;
+    case PixelFormat::Mono12Packed:
+        return VmbPixelFormatMono12Packed;
+    case PixelFormat::Mono14:
+        return VmbPixelFormatMono14;
+    case PixelFormat::Mono16:
+        return VmbPixelFormatMono16;
     }
     return VmbPixelFormatRgb8;
 }
@@ -50,6 +112,11 @@ const uint8_t* bayerTile(PixelFormat format)
         return kBg;
     case PixelFormat::Rgb8Packed:
     case PixelFormat::Mono8:
+    case PixelFormat::Mono10:
+    case PixelFormat::Mono12:
+    case PixelFormat::Mono12Packed:
+    case PixelFormat::Mono14:
+    case PixelFormat::Mono16:
         break;
     }
     return nullptr;
@@ -142,11 +209,85 @@ void fillSquare(uint8_t* out, std::size_t rowBytes, std::size_t bpp, uint32_t x0
     }
 }
 
+bool deepGrey(PixelFormat format) { return significantBits(format) > 8; }
+
+// A Mono8 image spread over the bits of a deeper grey (see renderFrame).
+void spreadGrey(const uint8_t* mono, std::size_t pixels, PixelFormat format, uint8_t* out)
+{
+    const uint32_t bits = significantBits(format);
+    const auto value = [&](std::size_t i) {
+        const uint32_t m = mono[i];
+        return (m << (bits - 8)) | (m >> (16 - bits));
+    };
+    if (format == PixelFormat::Mono12Packed) {
+        std::size_t o = 0;
+        for (std::size_t i = 0; i < pixels; i += 2) {
+            const uint32_t a = value(i);
+            out[o++] = static_cast<uint8_t>(a >> 4);
+            if (i + 1 < pixels) {
+                const uint32_t b = value(i + 1);
+                out[o++] = static_cast<uint8_t>((a & 0xFU) | (b & 0xFU) << 4);
+                out[o++] = static_cast<uint8_t>(b >> 4);
+            } else {
+                out[o++] = static_cast<uint8_t>(a & 0xFU);
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const uint32_t v = value(i);
+        out[2 * i] = static_cast<uint8_t>(v);
+        out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+}
+
+void stamp(uint64_t frameNumber, std::size_t bytes, uint8_t* out)
+{
+    const auto number = static_cast<uint32_t>(frameNumber);
+    for (std::size_t i = 0; i < 4 && i < bytes; ++i) {
+        out[i] = static_cast<uint8_t>(number >> (8 * i));
+    }
+}
+
 } // namespace
+
+void Runtime::renderRegion(
+    uint64_t frameNumber, const Region& region, PixelFormat format, uint8_t* out)
+{
+    if (deepGrey(format)) {
+        thread_local std::vector<uint8_t> mono;
+        mono.resize(std::size_t{region.width} * region.height);
+        renderRegion(frameNumber, region, PixelFormat::Mono8, mono.data());
+        spreadGrey(mono.data(), mono.size(), format, out);
+        return;
+    }
+    if (region.offsetX == 0 && region.offsetY == 0 && region.width == region.sensorWidth
+        && region.height == region.sensorHeight) {
+        renderFrame(frameNumber, region.width, region.height, format, out);
+        return;
+    }
+    const std::size_t bpp = bytesPerPixel(format);
+    thread_local std::vector<uint8_t> sensor;
+    sensor.resize(imageBytes(format, region.sensorWidth, region.sensorHeight));
+    renderFrame(frameNumber, region.sensorWidth, region.sensorHeight, format, sensor.data());
+    const std::size_t rowBytes = std::size_t{region.width} * bpp;
+    for (uint32_t y = 0; y < region.height; ++y) {
+        const std::size_t from
+            = (std::size_t{region.offsetY + y} * region.sensorWidth + region.offsetX) * bpp;
+        std::memcpy(out + y * rowBytes, &sensor[from], rowBytes);
+    }
+    if (bayerTile(format) == nullptr) {
+        stamp(frameNumber, rowBytes * region.height, out);
+    }
+}
 
 void Runtime::renderFrame(
     uint64_t frameNumber, uint32_t width, uint32_t height, PixelFormat format, uint8_t* out)
 {
+    if (deepGrey(format)) {
+        renderRegion(frameNumber, Region{width, height, 0, 0, width, height}, format, out);
+        return;
+    }
     if (const uint8_t* tile = bayerTile(format)) {
         const std::size_t pixels = std::size_t{width} * height;
         thread_local std::vector<uint8_t> colour;
@@ -183,10 +324,7 @@ void Runtime::renderFrame(
         std::memset(out + y * rowBytes + x0 * bpp, 255, markerW * bpp);
     }
     // The frame number, so that a picture tells which frame it came from.
-    const auto stamp = static_cast<uint32_t>(frameNumber);
-    for (std::size_t i = 0; i < 4 && i < rowBytes * height; ++i) {
-        out[i] = static_cast<uint8_t>(stamp >> (8 * i));
-    }
+    stamp(frameNumber, rowBytes * height, out);
 }
 
 uint32_t Runtime::frameNumberOf(const uint8_t* image)

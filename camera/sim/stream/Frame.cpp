@@ -17,23 +17,25 @@
 
 namespace kestrik::sim {
 
-void fillFrame(AVT::VmbAPI::Frame::Impl& f, uint64_t frameNumber, uint32_t width, uint32_t height,
-    PixelFormat format, const FrameFault& fault)
+void fillFrame(AVT::VmbAPI::Frame::Impl& f, uint64_t frameNumber, const Runtime::Region& view,
+    PixelFormat format, const FrameFault& fault, uint64_t timestamp)
 {
     f.exposure = frameNumber;
     f.frameID = frameNumber;
+    const uint32_t width = view.width;
+    const uint32_t height = view.height;
     const bool complete = fault.status == VmbFrameStatusComplete;
-    const std::size_t needed = std::size_t{width} * height * bytesPerPixel(format);
+    const std::size_t needed = imageBytes(format, width, height);
     std::size_t written = std::min<std::size_t>(needed, f.bufferSize);
     if (!complete) {
         written /= 2;
     }
     if (complete && needed <= f.bufferSize) {
-        Runtime::renderFrame(frameNumber, width, height, format, f.buffer.get());
+        Runtime::renderRegion(frameNumber, view, format, f.buffer.get());
     } else {
         thread_local std::vector<uint8_t> scratch;
         scratch.resize(needed);
-        Runtime::renderFrame(frameNumber, width, height, format, scratch.data());
+        Runtime::renderRegion(frameNumber, view, format, scratch.data());
         std::memcpy(f.buffer.get(), scratch.data(), written);
     }
     f.status = fault.status;
@@ -42,6 +44,7 @@ void fillFrame(AVT::VmbAPI::Frame::Impl& f, uint64_t frameNumber, uint32_t width
         f.height = height;
         f.imageSize = static_cast<VmbUint32_t>(written);
         f.pixelFormat = pixelFormatCode(format);
+        f.timestamp = timestamp;
     } else if (fault.incompleteFields == IncompleteFields::Garbage) {
         f.width = 65535;
         f.height = 65535;
@@ -147,6 +150,14 @@ VmbErrorType Frame::GetFrameID(VmbUint64_t& frameID) const
     m_pImpl->state->logFrame([this] { return entry("GetFrameID", m_pImpl); });
     holdIfAsked(m_pImpl);
     frameID = m_pImpl->frameID;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Frame::GetTimestamp(VmbUint64_t& timestamp) const
+{
+    m_pImpl->state->logFrame([this] { return entry("GetTimestamp", m_pImpl); });
+    holdIfAsked(m_pImpl);
+    timestamp = m_pImpl->timestamp;
     return VmbErrorSuccess;
 }
 

@@ -54,14 +54,16 @@ struct AVT::VmbAPI::Frame::Impl {
     VmbUint32_t imageSize = 0;
     VmbPixelFormatType pixelFormat = static_cast<VmbPixelFormatType>(0);
     VmbUint64_t frameID = 0;
+    VmbUint64_t timestamp = 0;
     uint64_t exposure = 0; // the device's frame number, for the call log
 };
 
 namespace kestrik::sim {
 
-// Writes one exposure into a frame as the C layer would (see FrameFault).
-void fillFrame(AVT::VmbAPI::Frame::Impl& frame, uint64_t frameNumber, uint32_t width,
-    uint32_t height, PixelFormat format, const FrameFault& fault);
+// Writes one exposure into a frame as the C layer would (see FrameFault): the
+// picture of `view`, stamped with the device's clock.
+void fillFrame(AVT::VmbAPI::Frame::Impl& frame, uint64_t frameNumber, const Runtime::Region& view,
+    PixelFormat format, const FrameFault& fault, uint64_t timestamp);
 
 } // namespace kestrik::sim
 

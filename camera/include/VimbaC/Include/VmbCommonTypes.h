@@ -76,4 +76,32 @@ typedef enum VmbPixelFormatType {
 } VmbPixelFormatType;
 typedef VmbUint32_t VmbPixelFormat_t;
 
+// The transport a camera is reached through (VmbCameraInfo_t's interface).
+typedef enum VmbInterfaceType {
+    VmbInterfaceUnknown = 0,
+    VmbInterfaceFirewire = 1,
+    VmbInterfaceEthernet = 2, // GigE Vision
+    VmbInterfaceUsb = 3, // USB3 Vision
+    VmbInterfaceCL = 4, // Camera Link
+    VmbInterfaceCSI2 = 5,
+} VmbInterfaceType;
+typedef VmbUint32_t VmbInterface_t;
+
+// Which features a settings file's load (or save) covers.
+typedef enum VmbFeaturePersistType {
+    VmbFeaturePersistAll = 0, // every feature
+    VmbFeaturePersistStreamable = 1, // the features marked streamable only
+    VmbFeaturePersistNoLUT = 2, // every feature but the look-up tables
+} VmbFeaturePersistType;
+typedef VmbUint32_t VmbFeaturePersist_t;
+
+// How a settings file is loaded: which features, how many passes over the
+// features whose write failed (because another had to be set first), and
+// how much the loader logs.
+typedef struct {
+    VmbFeaturePersist_t persistType;
+    VmbUint32_t maxIterations;
+    VmbUint32_t loggingLevel;
+} VmbFeaturePersistSettings_t;
+
 #endif // VMBCOMMONTYPES_H

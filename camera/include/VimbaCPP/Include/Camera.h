@@ -28,6 +28,16 @@ public:
     // The device's ID, and its serial number.
     IMEXPORT VmbErrorType GetID(std::string& cameraID) const;
     IMEXPORT VmbErrorType GetSerialNumber(std::string& serialNumber) const;
+    // The model name and the transport of the device, as listed: they need
+    // no open.
+    IMEXPORT VmbErrorType GetModel(std::string& model) const;
+    IMEXPORT VmbErrorType GetInterfaceType(VmbInterfaceType& interfaceType) const;
+
+    // Loads a settings file into the open camera's features. An empty name
+    // gives VmbErrorBadParameter; pSettings null: every feature, the loader's
+    // default passes.
+    IMEXPORT VmbErrorType LoadCameraSettings(
+        std::string fileName, VmbFeaturePersistSettings_t* pSettings = 0) const;
 
     IMEXPORT VmbErrorType GetFeatureByName(const char* pName, FeaturePtr& pFeature) override;
 

@@ -29,6 +29,22 @@ public:
 
     // Enumeration and string features: the current value.
     IMEXPORT VmbErrorType GetValue(std::string& value) const;
+    // Enumeration features: the names of the entries available now, and
+    // whether one entry is.
+    IMEXPORT VmbErrorType GetValues(StringVector& values);
+    IMEXPORT VmbErrorType IsValueAvailable(const char* pValue, bool& available) const;
+
+    // Integer features (sizes, offsets, binning): the value, its range and
+    // increment.
+    IMEXPORT VmbErrorType GetValue(VmbInt64_t& value) const;
+    IMEXPORT VmbErrorType SetValue(VmbInt32_t value);
+    IMEXPORT VmbErrorType SetValue(VmbInt64_t value);
+    IMEXPORT VmbErrorType GetRange(VmbInt64_t& minimum, VmbInt64_t& maximum) const;
+    IMEXPORT VmbErrorType GetIncrement(VmbInt64_t& increment) const;
+
+    // Boolean features.
+    IMEXPORT VmbErrorType GetValue(bool& value) const;
+    IMEXPORT VmbErrorType SetValue(bool value);
 
     // Starts a command feature.
     IMEXPORT VmbErrorType RunCommand();

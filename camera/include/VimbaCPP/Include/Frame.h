@@ -33,6 +33,9 @@ public:
     IMEXPORT VmbErrorType GetWidth(VmbUint32_t& width) const;
     IMEXPORT VmbErrorType GetHeight(VmbUint32_t& height) const;
     IMEXPORT VmbErrorType GetFrameID(VmbUint64_t& frameID) const;
+    // When the camera exposed the frame, by its own clock: ticks of
+    // "GevTimestampTickFrequency" on GigE cameras, nanoseconds on USB ones.
+    IMEXPORT VmbErrorType GetTimestamp(VmbUint64_t& timestamp) const;
 
     Impl* GetImpl() const { return m_pImpl; }
 

@@ -35,6 +35,7 @@ typedef shared_ptr<Feature> FeaturePtr;
 typedef shared_ptr<IFrameObserver> IFrameObserverPtr;
 typedef shared_ptr<ICameraListObserver> ICameraListObserverPtr;
 typedef std::vector<CameraPtr> CameraPtrVector;
+typedef std::vector<std::string> StringVector;
 
 // How the frames of a continuous acquisition get their memory.
 enum FrameAllocationMode {
