@@ -39,8 +39,9 @@ void FlushFromCaches(Region region)
 void CacheState::prepare()
 {
     if (caches_ == Caches::kCold) {
-        FlushFromCaches(source_);
-        FlushFromCaches(destination_);
+        for (const Region& region : regions_) {
+            FlushFromCaches(region);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #define KESTRIK_BENCH_CACHESTATE_H
 
 #include <cstddef>
+#include <initializer_list>
+#include <vector>
 
 namespace kestrik::bench {
 
@@ -30,14 +32,15 @@ struct Region {
 // evicts most of them.
 void FlushFromCaches(Region region);
 
-// Puts a source and a destination buffer into a state of the caches before
-// each timed call (kWarm needs the call itself, which the caller makes).
+// Puts the buffers a timed call uses (its source, its destination and,
+// where the benchmark reads the destination afterwards, the buffer it reads
+// it into) into a state of the caches before each timed call (kWarm needs
+// the call itself, which the caller makes).
 class CacheState {
 public:
-    CacheState(Caches caches, Region source, Region destination)
+    CacheState(Caches caches, std::initializer_list<Region> regions)
         : caches_(caches)
-        , source_(source)
-        , destination_(destination)
+        , regions_(regions)
     { }
 
     Caches caches() const { return caches_; }
@@ -45,8 +48,7 @@ public:
 
 private:
     const Caches caches_;
-    const Region source_;
-    const Region destination_;
+    const std::vector<Region> regions_;
 };
 
 } // namespace kestrik::bench

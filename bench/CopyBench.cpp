@@ -1,17 +1,22 @@
-// The copy into the host buffer (rows reversed, cut and padded) for both
-// formats, each beside memcpy of the host buffer's bytes into the same
-// buffer from the same source, and beside libyuv's RGB24ToARGB doing the same
-// rows; and each form of the RGB to RGBA expansion beside memcpy of its
-// output bytes. Each from warm and from cold caches.
+// The copy into the host buffer (rows reversed, cut and padded) for every
+// kind of camera image, each beside memcpy of the host buffer's bytes into
+// the same buffer from the same source, and beside libyuv's RGB24ToARGB doing
+// the same rows; each form of each copy at the requested size, alone and
+// followed by the host's read of the whole block (beside memcpy followed by
+// the same read); and each form of the RGB to RGBA expansion in one run
+// beside memcpy of its output bytes. Each from warm and from cold caches.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Buffer.h"
 #include "CacheState.h"
 #include "PixelCopy.h"
+#include "RowCopy.h"
 #include "SideBySide.h"
 
 #ifdef KESTRIK_BENCH_LIBYUV
@@ -20,41 +25,21 @@
 
 namespace {
 
+using kestrik::PixelLayout;
+using kestrik::WriteForm;
+using kestrik::bench::Buffer;
 using kestrik::bench::Caches;
 using kestrik::bench::CacheState;
-using kestrik::bench::Region;
 using kestrik::bench::SideBySide;
 
 constexpr Caches kCaches[] = {Caches::kWarm, Caches::kCold};
-
-// Page-aligned bytes, every page touched, as a host would hand them over.
-class Buffer {
-public:
-    explicit Buffer(std::size_t size)
-        : storage_(size + kPage)
-        , bytes_(storage_.data()
-              + (kPage - reinterpret_cast<std::uintptr_t>(storage_.data()) % kPage) % kPage)
-        , size_(size)
-    {
-        for (std::size_t i = 0; i < size; ++i) {
-            bytes_[i] = static_cast<uint8_t>(i * 7 + i / 4096);
-        }
-    }
-    uint8_t* bytes() { return bytes_; }
-    std::size_t size() const { return size_; }
-    Region region() { return {bytes_, size_}; }
-
-private:
-    static constexpr std::size_t kPage = 4096;
-    std::vector<uint8_t> storage_;
-    uint8_t* bytes_;
-    std::size_t size_;
-};
 
 struct Size {
     uint32_t width;
     uint32_t height;
 };
+
+constexpr Size kRequested{1280, 1024};
 
 struct CopyCase {
     Size host;
@@ -62,13 +47,42 @@ struct CopyCase {
 };
 
 // The requested size, exact, cut and padded, and a host large enough for
-// streaming stores.
+// RGBA streaming stores.
 constexpr CopyCase kCopyCases[] = {
-    {{1280, 1024}, {1280, 1024}},
-    {{1280, 1024}, {1936, 1216}},
-    {{1280, 1024}, {640, 480}},
+    {kRequested, kRequested},
+    {kRequested, {1936, 1216}},
+    {kRequested, {640, 480}},
     {{2560, 2048}, {1936, 1216}},
 };
+
+// The kinds of camera image: colour, grey in one byte, grey in two (12 bits,
+// shifted by 4; the other depths differ only in the shift), Bayer.
+struct FormatCase {
+    const char* name;
+    PixelLayout format;
+};
+
+constexpr FormatCase kFormats[] = {
+    {"RGB8", PixelLayout::Rgb8},
+    {"Mono8", PixelLayout::Mono8},
+    {"Mono12", PixelLayout::Mono12},
+    {"BayerRG8", PixelLayout::BayerRG8},
+};
+
+int32_t PixelTypeOf(PixelLayout format)
+{
+    switch (format) {
+    case PixelLayout::Mono8:
+        return kestrik::kPixelTypeR8;
+    case PixelLayout::Mono10:
+    case PixelLayout::Mono12:
+    case PixelLayout::Mono14:
+    case PixelLayout::Mono16:
+        return kestrik::kPixelTypeR16;
+    default:
+        return kestrik::kPixelTypeRGBA8;
+    }
+}
 
 std::string SizeName(Size size)
 {
@@ -76,39 +90,78 @@ std::string SizeName(Size size)
 }
 
 // One source large enough for both sides: the camera image for the copy, the
-// host buffer's bytes for memcpy.
+// host buffer's bytes for memcpy; and the buffer the host's upload reads the
+// host buffer into.
 struct CopyRig {
-    CopyRig(kestrik::PixelLayout format, Size host, Size camera)
-        : hostBytes(std::size_t{host.width} * host.height * (format == kestrik::PixelLayout::Rgb8 ? 4 : 1))
+    CopyRig(PixelLayout format, Size host, Size camera)
+        : hostBytes(
+            std::size_t{host.width} * host.height * kestrik::HostBytesPerPixel(PixelTypeOf(format)))
         , source(std::max(hostBytes,
-              std::size_t{camera.width} * camera.height * (format == kestrik::PixelLayout::Rgb8 ? 3 : 1)))
+              std::size_t{camera.width} * camera.height * kestrik::CameraBytesPerPixel(format)))
         , destination(hostBytes)
+        , upload(hostBytes)
         , image{source.bytes(), camera.width, camera.height, format}
-        , hostImage{destination.bytes(), host.width, host.height,
-              format == kestrik::PixelLayout::Rgb8 ? kestrik::kPixelTypeRGBA8 : kestrik::kPixelTypeR8}
+        , hostImage{destination.bytes(), host.width, host.height, PixelTypeOf(format)}
     { }
+
+    void memcpyReference()
+    {
+        std::memcpy(destination.bytes(), source.bytes(), hostBytes);
+        benchmark::DoNotOptimize(destination.bytes());
+    }
+    // The host's upload: one read of the whole block, in memory order.
+    void hostRead()
+    {
+        std::memcpy(upload.bytes(), destination.bytes(), hostBytes);
+        benchmark::DoNotOptimize(upload.bytes());
+    }
 
     std::size_t hostBytes;
     Buffer source;
     Buffer destination;
+    Buffer upload;
     kestrik::CameraImage image;
     kestrik::HostImage hostImage;
 };
 
 void CopyAgainstMemcpy(
-    benchmark::State& state, kestrik::PixelLayout format, CopyCase copyCase, Caches caches)
+    benchmark::State& state, PixelLayout format, CopyCase copyCase, Caches caches)
 {
     CopyRig rig(format, copyCase.host, copyCase.camera);
-    CacheState cacheState(caches, rig.source.region(), rig.destination.region());
+    CacheState cacheState(caches, {rig.source.region(), rig.destination.region()});
     SideBySide(
         state, cacheState,
         [&] {
             kestrik::CopyToHost(rig.image, rig.hostImage);
             benchmark::DoNotOptimize(rig.destination.bytes());
         },
+        [&] { rig.memcpyReference(); });
+}
+
+// A form of the copy at the requested size; withRead: each side followed by
+// the host's read of the whole block, the upload buffer flushed too when
+// cold.
+void FormAgainstMemcpy(
+    benchmark::State& state, PixelLayout format, WriteForm form, Caches caches, bool withRead)
+{
+    CopyRig rig(format, kRequested, kRequested);
+    CacheState cacheState = withRead
+        ? CacheState(caches, {rig.source.region(), rig.destination.region(), rig.upload.region()})
+        : CacheState(caches, {rig.source.region(), rig.destination.region()});
+    SideBySide(
+        state, cacheState,
         [&] {
-            std::memcpy(rig.destination.bytes(), rig.source.bytes(), rig.hostBytes);
+            kestrik::CopyToHostAs(form, rig.image, rig.hostImage);
             benchmark::DoNotOptimize(rig.destination.bytes());
+            if (withRead) {
+                rig.hostRead();
+            }
+        },
+        [&] {
+            rig.memcpyReference();
+            if (withRead) {
+                rig.hostRead();
+            }
         });
 }
 
@@ -118,11 +171,10 @@ void CopyAgainstMemcpy(
 // negative height writes the rows bottom up, as the copy does.
 void CopyAgainstLibyuv(benchmark::State& state, Caches caches)
 {
-    constexpr Size kSize{1280, 1024};
-    CopyRig rig(kestrik::PixelLayout::Rgb8, kSize, kSize);
-    const int width = static_cast<int>(kSize.width);
-    const int height = static_cast<int>(kSize.height);
-    CacheState cacheState(caches, rig.source.region(), rig.destination.region());
+    CopyRig rig(PixelLayout::Rgb8, kRequested, kRequested);
+    const int width = static_cast<int>(kRequested.width);
+    const int height = static_cast<int>(kRequested.height);
+    CacheState cacheState(caches, {rig.source.region(), rig.destination.region()});
     SideBySide(
         state, cacheState,
         [&] {
@@ -143,7 +195,7 @@ void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction exp
     constexpr std::size_t kPixels = std::size_t{1280} * 1024;
     Buffer source(4 * kPixels);
     Buffer destination(4 * kPixels);
-    CacheState cacheState(caches, source.region(), destination.region());
+    CacheState cacheState(caches, {source.region(), destination.region()});
     SideBySide(
         state, cacheState,
         [&] {
@@ -161,23 +213,44 @@ void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction exp
 // longer than the runs.
 constexpr benchmark::IterationCount kPairs = 100;
 
-benchmark::internal::Benchmark* SideBySideSettings(
-    benchmark::internal::Benchmark* benchmark, benchmark::IterationCount pairs = kPairs)
+benchmark::internal::Benchmark* SideBySideSettings(benchmark::internal::Benchmark* benchmark)
 {
-    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(pairs);
+    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kPairs);
+}
+
+// The forms compared at the requested size: those of the fastest
+// instruction set (the plain loops and slower sets are left to the tests).
+std::vector<WriteForm> ComparedForms(PixelLayout format)
+{
+    const std::vector<WriteForm> all = kestrik::CopyForms(format);
+    std::vector<WriteForm> fastest;
+    for (const WriteForm& form : all) {
+        if (std::strcmp(form.isa, all.back().isa) == 0) {
+            fastest.push_back(form);
+        }
+    }
+    return fastest;
 }
 
 const bool kRegistered = [] {
     for (const Caches caches : kCaches) {
         const std::string cachesName = kestrik::bench::CachesName(caches);
-        for (const kestrik::PixelLayout format : {kestrik::PixelLayout::Rgb8, kestrik::PixelLayout::Mono8}) {
+        for (const FormatCase& format : kFormats) {
             for (const CopyCase& copyCase : kCopyCases) {
-                const std::string name = std::string("CopyToHost/")
-                    + (format == kestrik::PixelLayout::Rgb8 ? "RGB8" : "Mono8") + "/host"
+                const std::string name = std::string("CopyToHost/") + format.name + "/host"
                     + SizeName(copyCase.host) + "/camera" + SizeName(copyCase.camera) + "/"
                     + cachesName + "/vs_memcpy";
                 SideBySideSettings(benchmark::RegisterBenchmark(
-                    name.c_str(), CopyAgainstMemcpy, format, copyCase, caches));
+                    name.c_str(), CopyAgainstMemcpy, format.format, copyCase, caches));
+            }
+            for (const WriteForm& form : ComparedForms(format.format)) {
+                for (const bool withRead : {false, true}) {
+                    const std::string name = std::string(withRead ? "EndToEnd/" : "CopyForm/")
+                        + format.name + "/" + kestrik::NameOf(form) + "/" + cachesName
+                        + (withRead ? "/vs_memcpy_then_read" : "/vs_memcpy");
+                    SideBySideSettings(benchmark::RegisterBenchmark(
+                        name.c_str(), FormAgainstMemcpy, format.format, form, caches, withRead));
+                }
             }
         }
 #ifdef KESTRIK_BENCH_LIBYUV

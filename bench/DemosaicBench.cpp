@@ -1,6 +1,9 @@
-// The Bayer demosaic of a 1280 x 1024 frame into the host buffer, beside
-// memcpy of the output's bytes (5.2 MB) and, when built with it, OpenCV's
-// bilinear Bayer to RGBA conversion, all on the same buffers.
+// The Bayer demosaic of a 1280 x 1024 frame into the host buffer: each form
+// in a loop of its own and, when built with it, beside OpenCV's bilinear
+// Bayer to RGBA conversion of the same frame into the same buffer, the two
+// timed alternately from warm and from cold caches. (Beside memcpy of its
+// output, alone and followed by the host's read, it is measured with the
+// other copies, in kestrik_bench.)
 //
 // Run with interleaved repetitions and medians:
 //   kestrik_demosaic_bench --benchmark_enable_random_interleaving=true
@@ -9,10 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Buffer.h"
+#include "CacheState.h"
 #include "Demosaic.h"
+#include "SideBySide.h"
 
 #ifdef KESTRIK_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -87,14 +94,19 @@ void BM_MemcpyOutputBytes(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyOutputBytes);
 
+// form: none for DemosaicToHost.
 void BM_Demosaic(
-    benchmark::State& state, kestrik::DemosaicFunction demosaic, kestrik::PixelLayout format)
+    benchmark::State& state, std::optional<kestrik::WriteForm> form, kestrik::PixelLayout format)
 {
     Buffers& buffers = Shared();
     const kestrik::CameraImage image{buffers.frame.data(), kWidth, kHeight, format};
     const kestrik::HostImage host{buffers.host.data(), kWidth, kHeight, kestrik::kPixelTypeRGBA8};
     for (auto _ : state) {
-        demosaic(image, host);
+        if (form) {
+            kestrik::DemosaicToHostAs(*form, image, host);
+        } else {
+            kestrik::DemosaicToHost(image, host);
+        }
         benchmark::DoNotOptimize(buffers.host.data());
         benchmark::ClobberMemory();
     }
@@ -173,8 +185,8 @@ std::string CheckOpenCvPairing(kestrik::PixelLayout format)
     constexpr uint32_t h = 12;
     std::vector<uint8_t> frame(Shared().frame.begin(), Shared().frame.begin() + w * h);
     std::vector<uint8_t> ours(w * h * 4);
-    kestrik::DemosaicPaths().front().demosaic(
-        {frame.data(), w, h, format}, {ours.data(), w, h, kestrik::kPixelTypeRGBA8});
+    kestrik::DemosaicToHostAs(kestrik::DemosaicForms().front(), {frame.data(), w, h, format},
+        {ours.data(), w, h, kestrik::kPixelTypeRGBA8});
     cv::Mat theirs;
     cv::cvtColor(cv::Mat(h, w, CV_8UC1, frame.data()), theirs, OpenCvCode(format));
     for (uint32_t y = 1; y + 1 < h; ++y) {
@@ -213,18 +225,50 @@ std::size_t WholeFrameInteriorDifferences(kestrik::PixelLayout format)
     return InteriorDifferences(ours.data(), theirs, kWidth, kHeight);
 }
 
+// DemosaicToHost beside OpenCV on one thread, alternately, on page-aligned
+// buffers of their own, from warm or cold caches.
+void DemosaicAgainstOpenCv(
+    benchmark::State& state, kestrik::PixelLayout format, kestrik::bench::Caches caches)
+{
+    kestrik::bench::Buffer frame(kPixels);
+    std::memcpy(frame.bytes(), Shared().frame.data(), kPixels);
+    kestrik::bench::Buffer host(kPixels * 4);
+    kestrik::bench::CacheState cacheState(caches, {frame.region(), host.region()});
+    const int previousThreads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const cv::Mat source(kHeight, kWidth, CV_8UC1, frame.bytes());
+    cv::Mat destination(kHeight, kWidth, CV_8UC4, host.bytes());
+    const int code = OpenCvCode(format);
+    const kestrik::CameraImage image{frame.bytes(), kWidth, kHeight, format};
+    const kestrik::HostImage hostImage{host.bytes(), kWidth, kHeight, kestrik::kPixelTypeRGBA8};
+    kestrik::bench::SideBySide(
+        state, cacheState,
+        [&] {
+            kestrik::DemosaicToHost(image, hostImage);
+            benchmark::DoNotOptimize(host.bytes());
+        },
+        [&] {
+            cv::cvtColor(source, destination, code);
+            benchmark::DoNotOptimize(host.bytes());
+        });
+    cv::setNumThreads(previousThreads);
+    if (destination.data != host.bytes()) {
+        state.SkipWithError("OpenCV wrote into a buffer of its own");
+    }
+}
+
 #endif // KESTRIK_BENCH_OPENCV
 
 bool Register()
 {
-    for (const kestrik::DemosaicPath& path : kestrik::DemosaicPaths()) {
+    for (const kestrik::WriteForm& form : kestrik::DemosaicForms()) {
         benchmark::RegisterBenchmark(
-            (std::string("BM_Demosaic/") + path.name + "/BayerRG8").c_str(), BM_Demosaic,
-            path.demosaic, kestrik::PixelLayout::BayerRG8);
+            (std::string("BM_Demosaic/") + kestrik::NameOf(form) + "/BayerRG8").c_str(),
+            BM_Demosaic, form, kestrik::PixelLayout::BayerRG8);
     }
     for (const LayoutCase& layout : kLayouts) {
         benchmark::RegisterBenchmark((std::string("BM_DemosaicToHost/") + layout.name).c_str(),
-            BM_Demosaic, kestrik::DemosaicToHost, layout.format);
+            BM_Demosaic, std::nullopt, layout.format);
     }
 #ifdef KESTRIK_BENCH_OPENCV
     for (const LayoutCase& layout : kLayouts) {
@@ -239,6 +283,17 @@ bool Register()
             continue;
         }
         const std::size_t differences = WholeFrameInteriorDifferences(layout.format);
+        for (const kestrik::bench::Caches caches :
+            {kestrik::bench::Caches::kWarm, kestrik::bench::Caches::kCold}) {
+            benchmark::RegisterBenchmark(
+                (std::string("DemosaicToHost/") + layout.name + "/"
+                    + kestrik::bench::CachesName(caches) + "/vs_opencv_one_thread")
+                    .c_str(),
+                DemosaicAgainstOpenCv, layout.format, caches)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(100);
+        }
         benchmark::RegisterBenchmark(
             (name + "/threads:1").c_str(), BM_OpenCvBayerToRgba, layout.format, 1, differences);
         if (layout.format == kestrik::PixelLayout::BayerRG8) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "CpuFeatures.h"
@@ -58,6 +59,10 @@ struct RowView {
     uint32_t width;
     uint32_t siteParity; // x & 1 of the row's red or blue sites
     bool blueRow; // the row's own colour is blue
+    // Not 0: the vectorised blocks also fetch into the caches, a line per 64
+    // bytes they write, the host bytes that far from theirs (the host row
+    // written some rows later).
+    std::ptrdiff_t ahead;
 };
 
 RowView ViewOf(const CameraImage& image, BayerSites layout, uint32_t y)
@@ -73,6 +78,7 @@ RowView ViewOf(const CameraImage& image, BayerSites layout, uint32_t y)
         image.width,
         redRow ? layout.redX : layout.redX ^ 1,
         !redRow,
+        0,
     };
 }
 
@@ -145,7 +151,11 @@ void FillBlack(uint8_t* rgba, std::size_t pixels)
     }
 }
 
-void Demosaic(const CameraImage& image, const HostImage& destination, InteriorFunction interior)
+// Host rows are written downwards, camera rows read top first. Each row
+// fetches, when prefetchRows is not 0, the host row written prefetchRows
+// rows after it.
+void Demosaic(const CameraImage& image, const HostImage& destination, InteriorFunction interior,
+    uint32_t prefetchRows = 0)
 {
     if (destination.pixelType != kPixelTypeRGBA8) {
         return;
@@ -159,16 +169,15 @@ void Demosaic(const CameraImage& image, const HostImage& destination, InteriorFu
         uint8_t* out = destination.bytes + (destination.height - 1 - y) * hostRow;
         uint32_t covered = 0;
         if (y < height && width > 0) {
-            DemosaicRow(ViewOf(image, *layout, y), width, out, interior);
+            RowView view = ViewOf(image, *layout, y);
+            if (prefetchRows != 0 && y + prefetchRows < height) {
+                view.ahead = -static_cast<std::ptrdiff_t>(prefetchRows * hostRow);
+            }
+            DemosaicRow(view, width, out, interior);
             covered = width;
         }
         FillBlack(out + 4 * std::size_t{covered}, destination.width - covered);
     }
-}
-
-void DemosaicPlain(const CameraImage& image, const HostImage& destination)
-{
-    Demosaic(image, destination, nullptr);
 }
 
 #ifdef KESTRIK_DEMOSAIC_SIMD
@@ -189,6 +198,11 @@ inline __m128i Mean4Sse2(__m128i p, __m128i q, __m128i oddP, __m128i oddQ)
 {
     const __m128i lowBit = _mm_and_si128(_mm_or_si128(oddP, oddQ), _mm_xor_si128(p, q));
     return _mm_sub_epi8(_mm_avg_epu8(p, q), _mm_and_si128(lowBit, _mm_set1_epi8(1)));
+}
+
+inline void FetchAhead(const uint8_t* p)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
 }
 
 KESTRIK_DEMOSAIC_TARGET("sse2") inline __m128i Load16(const uint8_t* p)
@@ -262,6 +276,9 @@ uint32_t InteriorSse2(const RowView& view, uint32_t begin, uint32_t end, uint8_t
     }
     uint32_t x = begin;
     for (; x + 16 <= end; x += 16) {
+        if (view.ahead != 0) {
+            FetchAhead(rgbaRow + 4 * std::size_t{x} + view.ahead);
+        }
         EdgeBlockSse2(view, x, rgbaRow);
     }
     if (x < end) {
@@ -286,6 +303,19 @@ KESTRIK_DEMOSAIC_TARGET("avx2") inline __m256i Load32(const uint8_t* p)
 // 128-bit lanes, so they leave pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27
 // and 12-15 | 28-31; four lane exchanges put them in order (cheaper here than
 // reordering the three channels beforehand).
+template <Stores kStores>
+KESTRIK_DEMOSAIC_TARGET("avx2")
+inline void Put32(__m256i* out, __m256i value)
+{
+    if constexpr (kStores == Stores::kStreaming) {
+        _mm256_stream_si256(out, value);
+    } else {
+        _mm256_storeu_si256(out, value);
+    }
+}
+
+// kStreaming: non-temporal stores, rgba on a 32-byte boundary.
+template <Stores kStores = Stores::kCached>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 inline void StoreAvx2(__m256i red, __m256i green, __m256i blue, uint8_t* rgba)
 {
@@ -299,10 +329,10 @@ inline void StoreAvx2(__m256i red, __m256i green, __m256i blue, uint8_t* rgba)
     const __m256i p2 = _mm256_unpacklo_epi16(rgHigh, baHigh);
     const __m256i p3 = _mm256_unpackhi_epi16(rgHigh, baHigh);
     __m256i* out = reinterpret_cast<__m256i*>(rgba);
-    _mm256_storeu_si256(out, _mm256_permute2x128_si256(p0, p1, 0x20));
-    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
-    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
-    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    Put32<kStores>(out, _mm256_permute2x128_si256(p0, p1, 0x20));
+    Put32<kStores>(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+    Put32<kStores>(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+    Put32<kStores>(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
 }
 
 // Thirty-two pixels from x, reading columns x - 1 to x + 32.
@@ -347,7 +377,7 @@ void EdgeBlockAvx2(const RowView& view, uint32_t x, uint8_t* rgbaRow)
 // offsets and each one's diagonal is computed in the lane after it, reading
 // columns -2 to 32; else they are at odd offsets, the diagonal in the lane
 // before, reading columns -1 to 33.
-template <bool kBlueRow, bool kSitesEven>
+template <bool kBlueRow, bool kSitesEven, Stores kStores>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 inline void InnerBlockAvx2(
     const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* rgba)
@@ -380,27 +410,49 @@ inline void InnerBlockAvx2(
     const __m256i own = _mm256_blendv_epi8(_mm256_avg_epu8(left, right), centre, sites);
     const __m256i green = _mm256_blendv_epi8(centre, both, sites);
     const __m256i other = _mm256_blendv_epi8(_mm256_avg_epu8(up, down), diagonal, sites);
-    StoreAvx2(kBlueRow ? other : own, green, kBlueRow ? own : other, rgba);
+    StoreAvx2<kStores>(kBlueRow ? other : own, green, kBlueRow ? own : other, rgba);
 }
 
 // Inner blocks from x (at least 2) while they read nothing past column end.
-template <bool kBlueRow, bool kSitesEven>
+// kStreaming: their output starts on a 32-byte boundary.
+template <bool kBlueRow, bool kSitesEven, Stores kStores>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 uint32_t InnerBlocksAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t* rgbaRow)
 {
     const uint8_t* const row = view.row;
     const uint8_t* const above = view.above;
     const uint8_t* const below = view.below;
+    const std::ptrdiff_t ahead = view.ahead;
     for (; x + 33 <= end; x += 32) {
-        InnerBlockAvx2<kBlueRow, kSitesEven>(
-            row + x, above + x, below + x, rgbaRow + 4 * std::size_t{x});
+        uint8_t* out = rgbaRow + 4 * std::size_t{x};
+        if (ahead != 0) {
+            FetchAhead(out + ahead);
+            FetchAhead(out + ahead + 64);
+        }
+        InnerBlockAvx2<kBlueRow, kSitesEven, kStores>(row + x, above + x, below + x, out);
     }
     return x;
 }
 
+template <Stores kStores>
+KESTRIK_DEMOSAIC_TARGET("avx2")
+uint32_t InnerRunAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t* rgbaRow)
+{
+    const bool sitesEven = (x & 1) == view.siteParity;
+    if (view.blueRow) {
+        return sitesEven ? InnerBlocksAvx2<true, true, kStores>(view, x, end, rgbaRow)
+                         : InnerBlocksAvx2<true, false, kStores>(view, x, end, rgbaRow);
+    }
+    return sitesEven ? InnerBlocksAvx2<false, true, kStores>(view, x, end, rgbaRow)
+                     : InnerBlocksAvx2<false, false, kStores>(view, x, end, rgbaRow);
+}
+
 // An edge block at each end and inner blocks between them, those starting
 // where the output is 32-byte aligned; fewer than 32 pixels go to the
-// sixteen-pixel form.
+// sixteen-pixel form. kStreaming: the inner blocks' stores are non-temporal
+// when the row is on the 4-byte grid (the edge blocks' go through the
+// caches).
+template <Stores kStores>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 uint32_t InteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow)
 {
@@ -410,31 +462,16 @@ uint32_t InteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t
     EdgeBlockAvx2(view, begin, rgbaRow);
     uint32_t x = begin + 1;
     const auto address = reinterpret_cast<std::uintptr_t>(rgbaRow + 4 * std::size_t{x});
-    if (address % 4 == 0) {
+    const bool onGrid = address % 4 == 0;
+    if (onGrid) {
         x += static_cast<uint32_t>((32 - address % 32) % 32 / 4);
     }
-    const bool sitesEven = (x & 1) == view.siteParity;
-    if (view.blueRow) {
-        x = sitesEven ? InnerBlocksAvx2<true, true>(view, x, end, rgbaRow)
-                      : InnerBlocksAvx2<true, false>(view, x, end, rgbaRow);
-    } else {
-        x = sitesEven ? InnerBlocksAvx2<false, true>(view, x, end, rgbaRow)
-                      : InnerBlocksAvx2<false, false>(view, x, end, rgbaRow);
-    }
+    x = kStores == Stores::kStreaming && onGrid
+        ? InnerRunAvx2<Stores::kStreaming>(view, x, end, rgbaRow)
+        : InnerRunAvx2<Stores::kCached>(view, x, end, rgbaRow);
     EdgeBlockAvx2(view, end - 32, rgbaRow);
     return end;
 }
-
-void DemosaicSse2(const CameraImage& image, const HostImage& destination)
-{
-    Demosaic(image, destination, InteriorSse2);
-}
-
-void DemosaicAvx2(const CameraImage& image, const HostImage& destination)
-{
-    Demosaic(image, destination, InteriorAvx2);
-}
-
 
 #endif // KESTRIK_DEMOSAIC_SIMD
 
@@ -442,25 +479,65 @@ void DemosaicAvx2(const CameraImage& image, const HostImage& destination)
 
 bool IsBayer8(PixelLayout format) { return SitesOf(format).has_value(); }
 
-std::vector<DemosaicPath> DemosaicPaths()
+// How many host rows ahead the demosaic fetches the rows it is about to write
+// through the caches (see DemosaicToHost's choice below).
+constexpr uint32_t kDemosaicPrefetchRows = 4;
+
+std::vector<WriteForm> DemosaicForms()
 {
-    std::vector<DemosaicPath> paths = {{"plain", DemosaicPlain}};
+    std::vector<WriteForm> forms = {{"plain", Stores::kCached, 0}};
 #ifdef KESTRIK_DEMOSAIC_SIMD
     if (CpuHasSse2()) {
-        paths.push_back({"sse2", DemosaicSse2});
+        forms.push_back({"sse2", Stores::kCached, 0});
+        forms.push_back({"sse2", Stores::kCached, kDemosaicPrefetchRows});
         if (CpuHasAvx2()) {
-            paths.push_back({"avx2", DemosaicAvx2});
+            forms.push_back({"avx2", Stores::kCached, 0});
+            forms.push_back({"avx2", Stores::kCached, kDemosaicPrefetchRows});
+            forms.push_back({"avx2", Stores::kStreaming, 0});
         }
     }
 #endif
-    return paths;
+    return forms;
+}
+
+WriteForm ChosenDemosaicForm(std::size_t)
+{
+    // Chosen once, on first use, for the processor the host runs on.
+    static const WriteForm fastest = [] {
+        const std::vector<WriteForm> forms = DemosaicForms();
+        const char* isa = forms.back().isa;
+        return WriteForm{
+            isa, Stores::kCached, std::strcmp(isa, "plain") == 0 ? 0 : kDemosaicPrefetchRows};
+    }();
+    return fastest;
+}
+
+void DemosaicToHostAs(const WriteForm& form, const CameraImage& image, const HostImage& destination)
+{
+#ifdef KESTRIK_DEMOSAIC_SIMD
+    const uint32_t rows = form.stores == Stores::kCached ? form.prefetchRows : 0;
+    if (std::strcmp(form.isa, "avx2") == 0 && CpuHasAvx2()) {
+        if (form.stores == Stores::kStreaming) {
+            Demosaic(image, destination, InteriorAvx2<Stores::kStreaming>);
+            _mm_sfence();
+        } else {
+            Demosaic(image, destination, InteriorAvx2<Stores::kCached>, rows);
+        }
+        return;
+    }
+    if (std::strcmp(form.isa, "sse2") == 0 && CpuHasSse2()) {
+        Demosaic(image, destination, InteriorSse2, rows);
+        return;
+    }
+#endif
+    (void)form;
+    Demosaic(image, destination, nullptr);
 }
 
 void DemosaicToHost(const CameraImage& image, const HostImage& destination)
 {
-    // Chosen once, on first use, for the processor the host runs on.
-    static const DemosaicFunction demosaic = DemosaicPaths().back().demosaic;
-    demosaic(image, destination);
+    DemosaicToHostAs(ChosenDemosaicForm(std::size_t{destination.width} * destination.height * 4),
+        image, destination);
 }
 
 } // namespace kestrik

@@ -24,9 +24,11 @@
 #ifndef KESTRIK_IMAGE_DEMOSAIC_H
 #define KESTRIK_IMAGE_DEMOSAIC_H
 
+#include <cstddef>
 #include <vector>
 
 #include "Images.h"
+#include "WriteForm.h"
 
 namespace kestrik {
 
@@ -46,14 +48,20 @@ bool IsBayer8(PixelLayout format);
 // run on any threads at once.
 void DemosaicToHost(const CameraImage& image, const HostImage& destination);
 
-using DemosaicFunction = void (*)(const CameraImage& image, const HostImage& destination);
-struct DemosaicPath {
-    const char* name;
-    DemosaicFunction demosaic;
-};
-// Every form of DemosaicToHost this processor can run, all byte for byte the
-// same: the plain loop first, the fastest last (the one DemosaicToHost uses).
-std::vector<DemosaicPath> DemosaicPaths();
+// The same in a given form, one of DemosaicForms(); the bytes written are
+// the same in every form.
+void DemosaicToHostAs(
+    const WriteForm& form, const CameraImage& image, const HostImage& destination);
+
+// Every form of the demosaic this processor can run: the plain loop first,
+// then each instruction set's blocks through the caches with and without
+// fetching ahead and, where the instruction set has them, with streaming
+// stores; the one DemosaicToHost chooses among them.
+std::vector<WriteForm> DemosaicForms();
+
+// The form DemosaicToHost uses for a host buffer of that many bytes, on this
+// processor.
+WriteForm ChosenDemosaicForm(std::size_t hostBytes);
 
 } // namespace kestrik
 

@@ -19,6 +19,7 @@ namespace kestrik {
 // Pixel-type codes announced to the host, with the layouts they mean there.
 inline constexpr int32_t kPixelTypeRGBA8 = 1; // R, G, B, A
 inline constexpr int32_t kPixelTypeR8 = 3; // one byte a pixel
+inline constexpr int32_t kPixelTypeR16 = 100; // two bytes a pixel, little-endian
 
 // Bytes per pixel of the host layout of a pixel-type code; 0 for codes the
 // plug-in never announces.

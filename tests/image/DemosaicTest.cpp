@@ -210,12 +210,31 @@ std::string FirstDifference(const std::vector<uint8_t>& actual,
     return "none";
 }
 
-// Every form of the demosaic, and the entry point, which uses the fastest.
-std::vector<DemosaicPath> EveryForm()
+// One way of running the demosaic: a form of it, or the entry point.
+struct DemosaicRun {
+    std::string name;
+    std::optional<WriteForm> form; // none: DemosaicToHost
+    void demosaic(const CameraImage& image, const HostImage& host) const
+    {
+        if (form) {
+            DemosaicToHostAs(*form, image, host);
+        } else {
+            DemosaicToHost(image, host);
+        }
+    }
+};
+
+// Every form of the demosaic (each instruction set, through the caches with
+// and without fetching ahead, with streaming stores), and the entry point,
+// which uses the one chosen for this processor.
+std::vector<DemosaicRun> EveryForm()
 {
-    std::vector<DemosaicPath> forms = DemosaicPaths();
-    forms.push_back({"DemosaicToHost", DemosaicToHost});
-    return forms;
+    std::vector<DemosaicRun> runs;
+    for (const WriteForm& form : DemosaicForms()) {
+        runs.push_back({NameOf(form), form});
+    }
+    runs.push_back({"DemosaicToHost", std::nullopt});
+    return runs;
 }
 
 // Runs every form on camera into a guarded host buffer of the given size and
@@ -224,7 +243,7 @@ void ExpectEveryFormMatchesReference(
     const Camera& camera, long hostWidth, long hostHeight, std::size_t hostOffset = 0)
 {
     const std::vector<uint8_t> expected = ExpectedHost(camera, hostWidth, hostHeight);
-    for (const DemosaicPath& form : EveryForm()) {
+    for (const DemosaicRun& form : EveryForm()) {
         GuardedHost host(hostWidth, hostHeight, kPixelTypeRGBA8, hostOffset);
         form.demosaic(camera.image(), host.image());
         EXPECT_TRUE(host.guardsIntact()) << form.name;
@@ -341,7 +360,7 @@ class DemosaicNativeSiteTest : public testing::TestWithParam<Layout> { };
 TEST_P(DemosaicNativeSiteTest, EachPixelKeepsItsRawSampleInTheChannelOfItsColour)
 {
     const Camera camera = MakeCamera(GetParam(), 83, 21, Content::Noise);
-    for (const DemosaicPath& form : EveryForm()) {
+    for (const DemosaicRun& form : EveryForm()) {
         SCOPED_TRACE(form.name);
         GuardedHost host(camera.width, camera.height);
         form.demosaic(camera.image(), host.image());
@@ -385,7 +404,7 @@ TEST(DemosaicTest, ThreeByThreeRG8IsInterpolatedAsWorkedOutByHand)
             expected.push_back(255);
         }
     }
-    for (const DemosaicPath& form : EveryForm()) {
+    for (const DemosaicRun& form : EveryForm()) {
         GuardedHost host(3, 3);
         form.demosaic(image, host.image());
         EXPECT_EQ(host.bytes(), expected) << form.name;
@@ -407,7 +426,7 @@ TEST_P(DemosaicMismatchTest, OnlyTheHostBufferIsWrittenAndOnlyInItsOwnLayout)
         image.format = PixelLayout::Mono8;
     }
     const int32_t pixelType = monoCamera ? kPixelTypeRGBA8 : kPixelTypeR8;
-    for (const DemosaicPath& form : EveryForm()) {
+    for (const DemosaicRun& form : EveryForm()) {
         GuardedHost host(40, 6, pixelType);
         form.demosaic(image, host.image());
         EXPECT_TRUE(host.guardsIntact()) << form.name;

@@ -1,9 +1,11 @@
-// CopyToHost against a reference written here from the placement rule, over a
-// table of host and camera sizes, both formats and buffer addresses, with
-// guard bytes around the host buffer and the camera image at the very end of
-// its allocation (so that AddressSanitizer sees any read past it); and every
-// form of the RGB to RGBA expansion against the plain loop, byte for byte, at
-// every size and alignment.
+// CopyToHost, and the copy in every form this processor can run (each
+// instruction set, through the caches with and without fetching ahead, with
+// streaming stores), against a reference written here from the placement
+// rule, over a table of host and camera sizes, every format and buffer
+// addresses, with guard bytes around the host buffer and the camera image at
+// the very end of its allocation (so that AddressSanitizer sees any read past
+// it); and every form of the row kernels and of the RGB to RGBA expansion
+// against the plain loop, byte for byte, at every size and alignment.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +19,10 @@
 
 #include "Demosaic.h"
 #include "PixelCopy.h"
+#include "RowCopy.h"
 
 namespace kestrik::test {
 namespace {
-
-enum class Format { kRgb8, kMono8 };
 
 // Where the host buffer starts: on a 64-byte boundary, on the 4-byte grid
 // but off every vector boundary, or at an odd address (which no vector store
@@ -59,7 +60,20 @@ uint8_t CameraByte(uint32_t x, uint32_t y, uint32_t channel)
     return static_cast<uint8_t>(h);
 }
 
-std::size_t CameraBpp(PixelLayout format) { return format == PixelLayout::Rgb8 ? 3 : 1; }
+std::size_t CameraBpp(PixelLayout format)
+{
+    switch (format) {
+    case PixelLayout::Rgb8:
+        return 3;
+    case PixelLayout::Mono10:
+    case PixelLayout::Mono12:
+    case PixelLayout::Mono14:
+    case PixelLayout::Mono16:
+        return 2;
+    default:
+        return 1;
+    }
+}
 
 std::size_t HostBpp(int32_t pixelType)
 {
@@ -68,8 +82,60 @@ std::size_t HostBpp(int32_t pixelType)
         return 4;
     case kPixelTypeR8:
         return 1;
+    case kPixelTypeR16:
+        return 2;
     default:
         return 0;
+    }
+}
+
+// The bits a two-byte grey layout holds; 0 for the others.
+unsigned DepthOf(PixelLayout format)
+{
+    switch (format) {
+    case PixelLayout::Mono10:
+        return 10;
+    case PixelLayout::Mono12:
+        return 12;
+    case PixelLayout::Mono14:
+        return 14;
+    case PixelLayout::Mono16:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+// The host pixel type each camera format is shown in.
+int32_t PixelTypeOf(PixelLayout format)
+{
+    switch (format) {
+    case PixelLayout::Rgb8:
+        return kPixelTypeRGBA8;
+    case PixelLayout::Mono8:
+        return kPixelTypeR8;
+    default:
+        return kPixelTypeR16;
+    }
+}
+
+const char* FormatName(PixelLayout format)
+{
+    switch (format) {
+    case PixelLayout::Rgb8:
+        return "Rgb8";
+    case PixelLayout::Mono8:
+        return "Mono8";
+    case PixelLayout::Mono10:
+        return "Mono10";
+    case PixelLayout::Mono12:
+        return "Mono12";
+    case PixelLayout::Mono14:
+        return "Mono14";
+    case PixelLayout::Mono16:
+        return "Mono16";
+    default:
+        return "Bayer";
     }
 }
 
@@ -84,8 +150,10 @@ std::vector<uint8_t> ExpectedHostBuffer(const CopyCase& c)
     if (bpp == 0) {
         return expected; // a buffer of no bytes
     }
+    const unsigned depth = DepthOf(c.cameraFormat);
     const bool shown = (c.cameraFormat == PixelLayout::Rgb8 && c.hostPixelType == kPixelTypeRGBA8)
-        || (c.cameraFormat == PixelLayout::Mono8 && c.hostPixelType == kPixelTypeR8);
+        || (c.cameraFormat == PixelLayout::Mono8 && c.hostPixelType == kPixelTypeR8)
+        || (depth != 0 && c.hostPixelType == kPixelTypeR16);
     for (uint32_t row = 0; row < c.host.height; ++row) {
         const uint32_t y = c.host.height - 1 - row; // from the top of the picture
         for (uint32_t x = 0; x < c.host.width; ++x) {
@@ -96,6 +164,14 @@ std::vector<uint8_t> ExpectedHostBuffer(const CopyCase& c)
                 pixel[1] = covered ? CameraByte(x, y, 1) : 0;
                 pixel[2] = covered ? CameraByte(x, y, 2) : 0;
                 pixel[3] = 255;
+            } else if (bpp == 2) {
+                // The camera's little-endian value moved up by 16 - depth
+                // bits, what rises past bit 15 lost.
+                const uint32_t raw
+                    = covered ? uint32_t{CameraByte(x, y, 0)} + 256U * CameraByte(x, y, 1) : 0;
+                const uint32_t value = (raw * (1U << (16 - depth))) % 65536U;
+                pixel[0] = static_cast<uint8_t>(value % 256U);
+                pixel[1] = static_cast<uint8_t>(value / 256U);
             } else {
                 pixel[0] = covered ? CameraByte(x, y, 0) : 0;
             }
@@ -123,6 +199,40 @@ std::string FirstDifference(
     return "none";
 }
 
+// One copy into a guarded host buffer, checked against the rule and the
+// guards.
+void CheckCopyInto(const CopyCase& c, const uint8_t* camera, const std::vector<uint8_t>& expected,
+    const std::string& form,
+    void (*copy)(const void* context, const CameraImage&, const HostImage&), const void* context)
+{
+    const std::size_t hostOffset = c.placement == Placement::kAligned ? 0
+        : c.placement == Placement::kFourBytesOff                     ? 4
+                                                                      : 1;
+    std::vector<uint8_t> hostStorage(64 + kGuardBytes + hostOffset + expected.size() + kGuardBytes);
+    const std::size_t toBoundary
+        = (64 - reinterpret_cast<std::uintptr_t>(hostStorage.data()) % 64) % 64;
+    uint8_t* const guardedStart = hostStorage.data() + toBoundary;
+    uint8_t* const host = guardedStart + kGuardBytes + hostOffset;
+    std::memset(hostStorage.data(), kGuard, hostStorage.size());
+    std::memset(host, kStale, expected.size());
+
+    copy(context, CameraImage{camera, c.camera.width, c.camera.height, c.cameraFormat},
+        HostImage{host, c.host.width, c.host.height, c.hostPixelType});
+
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), host))
+        << form << ", first difference: " << FirstDifference(c, host, expected);
+    std::size_t guardsWritten = 0;
+    for (const uint8_t* p = hostStorage.data(); p < host; ++p) {
+        guardsWritten += *p != kGuard ? 1 : 0;
+    }
+    for (const uint8_t* p = host + expected.size(); p < hostStorage.data() + hostStorage.size();
+         ++p) {
+        guardsWritten += *p != kGuard ? 1 : 0;
+    }
+    EXPECT_EQ(guardsWritten, 0U) << form << ": bytes written outside the host buffer";
+}
+
+// CopyToHost and every form of the copy for the camera's format.
 void CheckCopy(const CopyCase& c)
 {
     // The camera image ends where its allocation ends.
@@ -142,31 +252,20 @@ void CheckCopy(const CopyCase& c)
     }
 
     const std::vector<uint8_t> expected = ExpectedHostBuffer(c);
-    const std::size_t hostOffset = c.placement == Placement::kAligned ? 0
-        : c.placement == Placement::kFourBytesOff                     ? 4
-                                                                      : 1;
-    std::vector<uint8_t> hostStorage(64 + kGuardBytes + hostOffset + expected.size() + kGuardBytes);
-    const std::size_t toBoundary
-        = (64 - reinterpret_cast<std::uintptr_t>(hostStorage.data()) % 64) % 64;
-    uint8_t* const guardedStart = hostStorage.data() + toBoundary;
-    uint8_t* const host = guardedStart + kGuardBytes + hostOffset;
-    std::memset(hostStorage.data(), kGuard, hostStorage.size());
-    std::memset(host, kStale, expected.size());
-
-    CopyToHost(CameraImage{camera, c.camera.width, c.camera.height, c.cameraFormat},
-        HostImage{host, c.host.width, c.host.height, c.hostPixelType});
-
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), host))
-        << "first difference: " << FirstDifference(c, host, expected);
-    std::size_t guardsWritten = 0;
-    for (const uint8_t* p = hostStorage.data(); p < host; ++p) {
-        guardsWritten += *p != kGuard ? 1 : 0;
+    CheckCopyInto(
+        c, camera, expected, "CopyToHost",
+        [](const void*, const CameraImage& image, const HostImage& host) {
+            CopyToHost(image, host);
+        },
+        nullptr);
+    for (const WriteForm& form : CopyForms(c.cameraFormat)) {
+        CheckCopyInto(
+            c, camera, expected, NameOf(form),
+            [](const void* context, const CameraImage& image, const HostImage& host) {
+                CopyToHostAs(*static_cast<const WriteForm*>(context), image, host);
+            },
+            &form);
     }
-    for (const uint8_t* p = host + expected.size(); p < hostStorage.data() + hostStorage.size();
-         ++p) {
-        guardsWritten += *p != kGuard ? 1 : 0;
-    }
-    EXPECT_EQ(guardsWritten, 0U) << "bytes written outside the host buffer";
 }
 
 const char* PlacementName(Placement placement)
@@ -194,32 +293,26 @@ const Size kHostSizes[]
     = {{640, 512}, {1280, 1024}, {2560, 2048}, {1000, 700}, {999, 1201}, {1601, 333}};
 const Size kCameraSizes[] = {{640, 480}, {1280, 1024}, {1936, 1216}, {1000, 1001}};
 
-// The table writes RGBA host buffers both through the caches and past them:
-// only the largest reaches the size from which stores stream.
-static_assert(std::size_t{2560} * 2048 * 4 >= kStreamingBytes
-    && std::size_t{999} * 1201 * 4 < kStreamingBytes);
-
-using TableCase = std::tuple<Format, Size, Size, Placement>;
+using TableCase = std::tuple<PixelLayout, Size, Size, Placement>;
 
 class PlacementTableTest : public ::testing::TestWithParam<TableCase> { };
 
 TEST_P(PlacementTableTest, EveryHostPixelFollowsTheRuleAndNothingOutsideIsWritten)
 {
     const auto [format, host, camera, placement] = GetParam();
-    const bool rgb = format == Format::kRgb8;
-    CheckCopy(CopyCase{rgb ? PixelLayout::Rgb8 : PixelLayout::Mono8, camera,
-        rgb ? kPixelTypeRGBA8 : kPixelTypeR8, host, placement});
+    CheckCopy(CopyCase{format, camera, PixelTypeOf(format), host, placement});
 }
 
 std::string TableCaseName(const ::testing::TestParamInfo<TableCase>& info)
 {
     const auto [format, host, camera, placement] = info.param;
-    return std::string(format == Format::kRgb8 ? "Rgb8" : "Mono8") + "_Host" + SizeName(host)
-        + "_Camera" + SizeName(camera) + "_" + PlacementName(placement);
+    return std::string(FormatName(format)) + "_Host" + SizeName(host) + "_Camera" + SizeName(camera)
+        + "_" + PlacementName(placement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlacementTableTest,
-    ::testing::Combine(::testing::Values(Format::kRgb8, Format::kMono8),
+    ::testing::Combine(::testing::Values(PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::Mono10,
+                           PixelLayout::Mono12, PixelLayout::Mono14, PixelLayout::Mono16),
         ::testing::ValuesIn(kHostSizes), ::testing::ValuesIn(kCameraSizes),
         ::testing::Values(Placement::kAligned, Placement::kFourBytesOff, Placement::kOneByteOff)),
     TableCaseName);
@@ -263,10 +356,27 @@ INSTANTIATE_TEST_SUITE_P(Edges, PlacementEdgeTest,
         EdgeCase{"MonoImageInAnRgbaBufferLeavesItBlack",
             {PixelLayout::Mono8, {64, 64}, kPixelTypeRGBA8, {64, 64}, Placement::kAligned}},
         EdgeCase{"PixelTypeNeverAnnouncedIsLeftAlone",
-            {PixelLayout::Rgb8, {64, 64}, 0, {64, 64}, Placement::kAligned}}),
+            {PixelLayout::Rgb8, {64, 64}, 0, {64, 64}, Placement::kAligned}},
+        EdgeCase{"TwoByteGreyOnePixelEach",
+            {PixelLayout::Mono12, {1, 1}, kPixelTypeR16, {1, 1}, Placement::kOneByteOff}},
+        EdgeCase{"TwoByteGreyCameraWithoutRowsLeavesR16Black",
+            {PixelLayout::Mono10, {9, 0}, kPixelTypeR16, {33, 7}, Placement::kOneByteOff}},
+        EdgeCase{"TwoByteGreyOneRowHostOfAWideCamera",
+            {PixelLayout::Mono14, {300, 3}, kPixelTypeR16, {257, 1}, Placement::kOneByteOff}},
+        EdgeCase{"TwoByteGreyWideCameraCutInALargeHost",
+            {PixelLayout::Mono16, {2600, 2100}, kPixelTypeR16, {2560, 2048},
+                Placement::kFourBytesOff}},
+        EdgeCase{"Mono8ImageInAnR16BufferLeavesItBlack",
+            {PixelLayout::Mono8, {64, 64}, kPixelTypeR16, {64, 64}, Placement::kAligned}},
+        EdgeCase{"TwoByteGreyImageInAnR8BufferLeavesItBlack",
+            {PixelLayout::Mono16, {64, 64}, kPixelTypeR8, {64, 64}, Placement::kAligned}},
+        EdgeCase{"TwoByteGreyImageInAnRgbaBufferLeavesItBlack",
+            {PixelLayout::Mono10, {64, 64}, kPixelTypeRGBA8, {64, 64}, Placement::kFourBytesOff}},
+        EdgeCase{"RgbImageInAnR16BufferLeavesItBlack",
+            {PixelLayout::Rgb8, {64, 64}, kPixelTypeR16, {64, 64}, Placement::kOneByteOff}},
+        EdgeCase{"BayerImageInAnR8BufferLeavesItBlack",
+            {PixelLayout::BayerRG8, {64, 64}, kPixelTypeR8, {64, 64}, Placement::kAligned}}),
     EdgeCaseName);
-
-enum class Stores { kCached, kStreaming };
 
 TEST(PixelCopyTest, EveryExpansionPathMatchesThePlainLoopAtEverySizeAndAlignment)
 {
@@ -308,6 +418,144 @@ TEST(PixelCopyTest, EveryExpansionPathMatchesThePlainLoopAtEverySizeAndAlignment
     ExpandRgbToRgba(source.data(), chosen.data(), kMaxPixels);
     ExpandRgbToRgbaReference(source.data(), plain.data(), kMaxPixels);
     EXPECT_EQ(chosen, plain);
+}
+
+// The row kernels of every format, both kinds of store, with and without
+// fetching ahead, against the plain ones, and their black fills likewise:
+// every pixel count across a few vector steps, every source offset within a
+// vector and every destination offset to a 32-byte boundary and off it.
+class RowKernelTest : public ::testing::TestWithParam<PixelLayout> { };
+
+TEST_P(RowKernelTest, EveryKernelMatchesThePlainOneAtEverySizeAndAlignment)
+{
+    const PixelLayout format = GetParam();
+    const std::size_t in = CameraBpp(format);
+    const std::size_t out = HostBpp(PixelTypeOf(format));
+    const std::vector<RowKernels> kernels = RowKernelsFor(format);
+    ASSERT_FALSE(kernels.empty());
+    ASSERT_STREQ(kernels.front().isa, "plain");
+    const RowKernels& plain = kernels.front();
+    constexpr std::size_t kMaxPixels = 80;
+    constexpr std::size_t kMaxOutOffset = 35;
+    // Room before the destination for the rows a kernel fetches ahead.
+    constexpr std::size_t kAheadBytes = 4 * kMaxPixels + 64;
+    std::vector<uint8_t> fast(kAheadBytes + 64 + out * kMaxPixels + kMaxOutOffset + 64);
+    std::vector<uint8_t> reference(fast.size());
+    const std::size_t base = kAheadBytes
+        + (64 - reinterpret_cast<std::uintptr_t>(fast.data() + kAheadBytes) % 64) % 64;
+    for (const RowKernels& k : kernels) {
+        for (const Stores stores : {Stores::kCached, Stores::kStreaming}) {
+            for (const std::ptrdiff_t ahead :
+                {std::ptrdiff_t{0}, -static_cast<std::ptrdiff_t>(kAheadBytes)}) {
+                SCOPED_TRACE(std::string(k.isa)
+                    + (stores == Stores::kStreaming ? " streaming" : " cached")
+                    + (ahead != 0 ? " fetching ahead" : ""));
+                const std::size_t s = StoresIndex(stores);
+                for (std::size_t pixels = 0; pixels <= kMaxPixels; ++pixels) {
+                    for (std::size_t inOffset = 0; inOffset < 16; ++inOffset) {
+                        // The pixels end where the source's allocation ends.
+                        std::vector<uint8_t> source(inOffset + in * pixels);
+                        for (std::size_t i = 0; i < source.size(); ++i) {
+                            source[i] = static_cast<uint8_t>(7 + i * 13 + i / 7);
+                        }
+                        for (std::size_t outOffset = 0; outOffset <= kMaxOutOffset; ++outOffset) {
+                            std::fill(fast.begin(), fast.end(), kGuard);
+                            std::fill(reference.begin(), reference.end(), kGuard);
+                            uint8_t* const to = fast.data() + base + outOffset;
+                            k.row[s](source.data() + inOffset, to, pixels, ahead);
+                            plain.row[0](source.data() + inOffset,
+                                reference.data() + base + outOffset, pixels, 0);
+                            ASSERT_EQ(fast, reference)
+                                << pixels << " pixels, offsets " << inOffset << "/" << outOffset;
+                            if (inOffset == 0) {
+                                k.fill[s](to, pixels, ahead);
+                                plain.fill[0](reference.data() + base + outOffset, pixels, 0);
+                                ASSERT_EQ(fast, reference)
+                                    << "black: " << pixels << " pixels, offset " << outOffset;
+                            }
+                        }
+                    }
+                }
+                StoreFence();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RowKernelTest,
+    ::testing::Values(PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::Mono10,
+        PixelLayout::Mono12, PixelLayout::Mono14, PixelLayout::Mono16),
+    [](const ::testing::TestParamInfo<PixelLayout>& caseInfo) {
+        return std::string(FormatName(caseInfo.param));
+    });
+
+// The pixel type a camera format is shown in, and no other: the cook shows a
+// frame only when they match.
+TEST(PixelCopyTest, EachFormatMatchesItsOwnPixelTypeOnly)
+{
+    const PixelLayout formats[] = {PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::BayerRG8,
+        PixelLayout::BayerGR8, PixelLayout::BayerGB8, PixelLayout::BayerBG8, PixelLayout::Mono10,
+        PixelLayout::Mono12, PixelLayout::Mono14, PixelLayout::Mono16};
+    const int32_t types[] = {0, kPixelTypeRGBA8, 2, kPixelTypeR8, 4, 99, kPixelTypeR16, 101};
+    for (const PixelLayout format : formats) {
+        const int32_t own = format == PixelLayout::Mono8 ? kPixelTypeR8
+            : DepthOf(format) != 0                       ? kPixelTypeR16
+                                                         : kPixelTypeRGBA8;
+        for (const int32_t type : types) {
+            EXPECT_EQ(Matches(format, type), type == own)
+                << FormatName(format) << " " << static_cast<int>(format) << " in type " << type;
+        }
+    }
+    EXPECT_EQ(HostBytesPerPixel(kPixelTypeR16), 2U);
+    EXPECT_EQ(CameraBytesPerPixel(PixelLayout::Mono10), 2U);
+    EXPECT_EQ(CameraBytesPerPixel(PixelLayout::Mono16), 2U);
+}
+
+// A worked example of the shift, by hand: 0x0ABC in "Mono12" is 0xABC0; the
+// bits above a format's depth are dropped, not carried.
+TEST(PixelCopyTest, TwoByteGreyIsShiftedUpToSixteenBitsAsWorkedOutByHand)
+{
+    struct Case {
+        PixelLayout format;
+        uint8_t low;
+        uint8_t high;
+        uint8_t shownLow;
+        uint8_t shownHigh;
+    };
+    const Case cases[] = {
+        {PixelLayout::Mono10, 0xFF, 0x03, 0xC0, 0xFF}, // 0x03FF << 6
+        {PixelLayout::Mono10, 0x01, 0xFC, 0x40, 0x00}, // 0xFC01 << 6, upper bits dropped
+        {PixelLayout::Mono12, 0xBC, 0x0A, 0xC0, 0xAB}, // 0x0ABC << 4
+        {PixelLayout::Mono14, 0x34, 0x12, 0xD0, 0x48}, // 0x1234 << 2
+        {PixelLayout::Mono16, 0x34, 0x12, 0x34, 0x12}, // as it is
+    };
+    for (const Case& c : cases) {
+        const uint8_t camera[2] = {c.low, c.high};
+        for (const WriteForm& form : CopyForms(c.format)) {
+            uint8_t host[2] = {0x55, 0x55};
+            CopyToHostAs(
+                form, CameraImage{camera, 1, 1, c.format}, HostImage{host, 1, 1, kPixelTypeR16});
+            EXPECT_EQ(host[0], c.shownLow) << FormatName(c.format) << " " << NameOf(form);
+            EXPECT_EQ(host[1], c.shownHigh) << FormatName(c.format) << " " << NameOf(form);
+        }
+    }
+}
+
+// The form CopyToHost chooses is one of those the table checks.
+TEST(PixelCopyTest, ChosenFormIsOneOfTheFormsChecked)
+{
+    for (const PixelLayout format :
+        {PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::Mono12, PixelLayout::BayerRG8}) {
+        for (const std::size_t bytes :
+            {std::size_t{4} << 10, std::size_t{5} << 20, std::size_t{21} << 20}) {
+            const std::string chosen = NameOf(ChosenCopyForm(format, bytes));
+            bool listed = false;
+            for (const WriteForm& form : CopyForms(format)) {
+                listed = listed || NameOf(form) == chosen;
+            }
+            EXPECT_TRUE(listed) << FormatName(format) << ", " << bytes << " bytes: " << chosen;
+        }
+    }
 }
 
 TEST(PixelCopyTest, PlainLoopWritesRgbThenOpaqueAlpha)
