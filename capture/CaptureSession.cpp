@@ -1,11 +1,16 @@
 #include "CaptureSession.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "ApiUsers.h"
 #include "CameraClaims.h"
 #include "Exposure.h"
+#include "FrameRate.h"
+#include "ImageRegion.h"
 #include "StatusLines.h"
+#include "Transport.h"
 
 namespace kestrik {
 
@@ -106,6 +111,8 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
     active = activeNow;
     const bool restart = wanted.NeedsRestart(settings);
     const bool exposureChanged = wanted.ExposureDiffers(settings);
+    const bool frameRateChanged = wanted.FrameRateDiffers(settings);
+    const bool bandwidthChanged = wanted.BandwidthDiffers(settings);
     if (wanted.Differs(settings)) {
         if (wanted.format != settings.format) {
             formatRefused = false;
@@ -131,10 +138,28 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
             Teardown();
             return false;
         }
+        // A write the camera refuses is tried again at the next start only,
+        // with no line.
         if (exposureChanged) {
-            // A write the camera refuses is tried again at the next start
-            // only.
             SetExposure();
+        }
+        bool readBack = false;
+        if (frameRateChanged) {
+            if (WriteFrameRate(*SP_ACCESS(camera), settings) != VmbErrorSuccess) {
+                // Refused while streaming: a restart writes it before the
+                // acquisition starts.
+                capturing = false;
+                Teardown();
+                return false;
+            }
+            readBack = true;
+        }
+        if (bandwidthChanged) {
+            WriteBandwidth(*SP_ACCESS(camera), settings);
+            readBack = true;
+        }
+        if (readBack) {
+            ReadBackImageAndTiming();
         }
         SP_ACCESS(observer)->SetNewest(settings.newestFrame);
         return true;
@@ -226,6 +251,8 @@ void CaptureSession::StartSteps()
     }
     cameraOpen = true;
 
+    // The largest packet the link carries, where the camera negotiates it.
+    AdjustPacketSize(*SP_ACCESS(camera), resetTiming);
     const char* const format = SetPixelFormat();
     if (format == nullptr) {
         // Frames of a format the node did not set could not be shown: the
@@ -237,7 +264,12 @@ void CaptureSession::StartSteps()
         LetGo();
         return;
     }
+    SetImageAndTiming();
     SetExposure();
+    if (settings.bandwidth > 0.0) {
+        WriteBandwidth(*SP_ACCESS(camera), settings);
+    }
+    ReadBackImageAndTiming();
 
     observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
     SP_ACCESS(observer)->SetNewest(settings.newestFrame);
@@ -289,6 +321,44 @@ void CaptureSession::TakeCamera(const CameraPtrVector& cameras)
     }
 }
 
+void CaptureSession::SetImageAndTiming()
+{
+    // Binning changes the region's limits; the frame rate's range depends
+    // on the region.
+    WriteBinning(*SP_ACCESS(camera), settings);
+    WriteRegion(*SP_ACCESS(camera), settings);
+    WriteFrameRate(*SP_ACCESS(camera), settings);
+}
+
+void CaptureSession::ReadBackImageAndTiming()
+{
+    AVT::VmbAPI::Camera& held = *SP_ACCESS(camera);
+    const RegionReadback region = ReadRegion(held);
+    CaptureInfo shown = Info();
+    shown.width = region.width;
+    shown.height = region.height;
+    shown.offsetX = region.offsetX;
+    shown.offsetY = region.offsetY;
+    shown.binning = region.binning;
+    shown.frameRate = ReadFrameRate(held);
+    shown.packetSize = ReadPacketSize(held);
+    shown.bandwidth = ReadBandwidth(held);
+    SetInfo(std::move(shown));
+
+    // The size of the frames to come, as the camera reads it back.
+    const auto size = [](const std::string& text) -> int32_t {
+        if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
+            return 0;
+        }
+        return static_cast<int32_t>(std::stol(text));
+    };
+    const int32_t width = size(region.width);
+    const int32_t height = size(region.height);
+    const bool sized = width > 0 && height > 0;
+    outputWidth = sized ? width : kDefaultOutputWidth;
+    outputHeight = sized ? height : kDefaultOutputHeight;
+}
+
 void CaptureSession::SetExposure()
 {
     CaptureInfo shown = Info();
@@ -329,7 +399,16 @@ const char* CaptureSession::SetPixelFormat()
             return bayer;
         }
     }
-    if (settings.format != FormatChoice::Mono) {
+    if (settings.format == FormatChoice::Mono16) {
+        for (const char* grey : kPixelFormatsMono16) {
+            if (set(grey)) {
+                status::Write(status::kSetPixelFormat, grey);
+                pixelType = kPixelTypeR16;
+                return grey;
+            }
+        }
+    }
+    if (settings.format == FormatChoice::Auto || settings.format == FormatChoice::Bayer) {
         for (const char* colour : {kPixelFormatRgb, kPixelFormatRgbPfnc}) {
             if (set(colour)) {
                 pixelType = kPixelTypeRGBA8;
@@ -375,6 +454,8 @@ void CaptureSession::Teardown() noexcept
 void CaptureSession::LetGo() noexcept
 {
     cameraOpen = false;
+    outputWidth = kDefaultOutputWidth;
+    outputHeight = kDefaultOutputHeight;
     if (!SP_ISNULL(camera)) {
         SP_RESET(camera);
         CameraClaims::Release(cameraId);

@@ -54,6 +54,8 @@ inline constexpr char kPixelFormatMono[] = "Mono8";
 // 8-bit Bayer formats, in the order they are asked for.
 inline constexpr const char* kPixelFormatsBayer[]
     = {"BayerRG8", "BayerGR8", "BayerGB8", "BayerBG8"};
+// Grey in two bytes a pixel, the value in the low bits, deepest first.
+inline constexpr const char* kPixelFormatsMono16[] = {"Mono16", "Mono14", "Mono12", "Mono10"};
 
 // What the info queries show of the capture.
 struct CaptureInfo {
@@ -62,7 +64,21 @@ struct CaptureInfo {
     std::string serialNumber;
     std::string exposureTime; // read back after a write; empty without the feature
     std::string gain;
+    // Read back after the start's writes; empty without the feature.
+    std::string width;
+    std::string height;
+    std::string offsetX;
+    std::string offsetY;
+    std::string binning;
+    std::string frameRate;
+    std::string packetSize;
+    std::string bandwidth; // bytes a second
 };
+
+// The output size the operator asks for while it holds no camera, or one
+// without "Width" and "Height".
+inline constexpr int32_t kDefaultOutputWidth = 1280;
+inline constexpr int32_t kDefaultOutputHeight = 1024;
 
 class CaptureSession {
 public:
@@ -115,6 +131,11 @@ public:
     // The pixel-type code the running capture's format is shown in; any
     // thread.
     int32_t PixelType() const { return pixelType.load(std::memory_order_acquire); }
+    // The size of the frames the running capture delivers: the camera's
+    // "Width" and "Height" read back after the start's writes; the default
+    // while no camera is held. Any thread.
+    int32_t OutputWidth() const { return outputWidth.load(std::memory_order_relaxed); }
+    int32_t OutputHeight() const { return outputHeight.load(std::memory_order_relaxed); }
     // What the info queries show; any thread.
     CaptureInfo Info() const EXCLUDES(infoLock);
     const FrameCounts& Counts() const { return *frameCounts; }
@@ -146,6 +167,13 @@ private:
     // Writes the exposure and gain the settings ask for and shows what the
     // camera reads back.
     void SetExposure() REQUIRES(captureLock);
+    // Writes the binning and region, the frame rate and the bandwidth the
+    // settings ask for (the pixel format, exposure and gain apart), in that
+    // order; between a stop and a start.
+    void SetImageAndTiming() REQUIRES(captureLock);
+    // Shows what the camera reads back of its region, frame rate and
+    // transport, and takes the output size from it.
+    void ReadBackImageAndTiming() REQUIRES(captureLock);
     // Whether the camera this instance holds has gone: reported gone since
     // the last call and no longer listed. A report can come late, after the
     // camera left and came back as a new object that this instance now
@@ -194,6 +222,8 @@ private:
     // format. Written under captureLock, read by the general-information
     // query on any host thread.
     std::atomic<int32_t> pixelType{kPixelTypeRGBA8};
+    std::atomic<int32_t> outputWidth{kDefaultOutputWidth};
+    std::atomic<int32_t> outputHeight{kDefaultOutputHeight};
     // The observer of the running capture, shared with the camera API; none
     // while capture is stopped.
     AVT::VmbAPI::shared_ptr<FrameObserver> observer GUARDED_BY(captureLock);

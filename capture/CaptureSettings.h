@@ -1,11 +1,12 @@
-// What the node asks of its camera: which camera, which pixel format, and
-// how its exposure and gain are set. The defaults ask for nothing beyond the
-// first free camera in colour, with exposure and gain left as the camera has
-// them.
+// What the node asks of its camera: which camera, which pixel format, its
+// region, binning and frame rate, how its exposure and gain are set, and
+// the bandwidth it may take. The defaults ask for nothing beyond the first
+// free camera in colour: every other control is left as the camera has it.
 
 #ifndef KESTRIK_CAPTURE_CAPTURESETTINGS_H
 #define KESTRIK_CAPTURE_CAPTURESETTINGS_H
 
+#include <cstdint>
 #include <string>
 
 namespace kestrik {
@@ -14,12 +15,24 @@ enum class FormatChoice {
     Auto, // "RGB8Packed", else "RGB8", else an 8-bit Bayer format, else "Mono8"
     Bayer, // an 8-bit Bayer format, else as Auto
     Mono, // "Mono8"
+    Mono16, // "Mono16", else "Mono14", "Mono12", "Mono10", else as Mono
 };
 
 enum class ExposureMode {
     Camera, // nothing is written
     Manual, // auto modes off, then the exposure time and gain given
     Auto, // both auto modes "Continuous"
+};
+
+enum class RegionMode {
+    Camera, // nothing is written
+    Full, // the whole sensor
+    Custom, // the width, height and offsets given
+};
+
+enum class FrameRateMode {
+    Camera, // nothing is written
+    Fixed, // the frame rate given
 };
 
 struct CaptureSettings {
@@ -33,18 +46,38 @@ struct CaptureSettings {
     // Each cook shows the newest complete frame; otherwise the first that
     // arrived after the last delivery.
     bool newestFrame = false;
+    RegionMode region = RegionMode::Camera;
+    int32_t width = 1280;
+    int32_t height = 1024;
+    int32_t offsetX = -1; // -1: centred
+    int32_t offsetY = -1;
+    int32_t binning = 0; // 0: nothing is written; otherwise both directions, 1 to 8
+    FrameRateMode frameRateMode = FrameRateMode::Camera;
+    double frameRate = 30.0; // Hz
+    double bandwidth = 0.0; // MB/s; 0: nothing is written
 
     // Whether any setting differs from the other's.
     bool Differs(const CaptureSettings& other) const
     {
-        return camera != other.camera || format != other.format
-            || exposureMode != other.exposureMode || exposureTime != other.exposureTime
-            || gain != other.gain || newestFrame != other.newestFrame;
+        return NeedsRestart(other) || exposureMode != other.exposureMode
+            || exposureTime != other.exposureTime || gain != other.gain
+            || newestFrame != other.newestFrame || FrameRateDiffers(other)
+            || BandwidthDiffers(other);
     }
-    // Whether a running capture must start again to follow the other.
+    // Whether a running capture must start again to follow the other: the
+    // camera, and what cameras lock while they stream (format, region and
+    // binning), which is written only between a stop and a start.
     bool NeedsRestart(const CaptureSettings& other) const
     {
-        return camera != other.camera || format != other.format;
+        return camera != other.camera || format != other.format || RegionDiffers(other)
+            || binning != other.binning;
+    }
+    bool RegionDiffers(const CaptureSettings& other) const
+    {
+        return region != other.region
+            || (region == RegionMode::Custom
+                && (width != other.width || height != other.height || offsetX != other.offsetX
+                    || offsetY != other.offsetY));
     }
     // Whether the exposure and gain written differ from the other's.
     bool ExposureDiffers(const CaptureSettings& other) const
@@ -52,6 +85,15 @@ struct CaptureSettings {
         return exposureMode != other.exposureMode
             || (exposureMode == ExposureMode::Manual
                 && (exposureTime != other.exposureTime || gain != other.gain));
+    }
+    bool FrameRateDiffers(const CaptureSettings& other) const
+    {
+        return frameRateMode != other.frameRateMode
+            || (frameRateMode == FrameRateMode::Fixed && frameRate != other.frameRate);
+    }
+    bool BandwidthDiffers(const CaptureSettings& other) const
+    {
+        return bandwidth != other.bandwidth;
     }
 };
 

@@ -1,6 +1,8 @@
 #include "Kestrik_TOP.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "Parameters.h"
 #include "PixelCopy.h"
@@ -16,7 +18,7 @@ static_assert(kestrik::kPixelTypeR8 == static_cast<int32_t>(OP_CPUMemPixelType::
 namespace {
 
 constexpr int32_t kInfoChannels = 6;
-constexpr int32_t kInfoRows = 5;
+constexpr int32_t kInfoRows = 13;
 constexpr int32_t kInfoColumns = 2;
 
 } // namespace
@@ -57,8 +59,10 @@ void Kestrik_TOP::getGeneralInfo(
 bool Kestrik_TOP::getOutputFormat(
     TOP_OutputFormat* format, const OP_Inputs* /*inputs*/, void* /*reserved1*/)
 {
-    format->width = static_cast<int32_t>(kestrik::kOutputWidth);
-    format->height = static_cast<int32_t>(kestrik::kOutputHeight);
+    // The size of the held camera's frames (1280 x 1024 with none); the host
+    // may choose another, and the cook places the frames in what it chose.
+    format->width = session.OutputWidth();
+    format->height = session.OutputHeight();
     format->numColorBuffers = 1;
     return true;
 }
@@ -138,35 +142,30 @@ bool Kestrik_TOP::getInfoDATSize(OP_InfoDATSize* infoSize, void* /*reserved1*/)
 void Kestrik_TOP::getInfoDATEntries(
     int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* /*reserved1*/)
 {
-    if (nEntries < kInfoColumns) {
+    if (nEntries < kInfoColumns || index < 0 || index >= kInfoRows) {
         return;
     }
     try {
         const kestrik::CaptureInfo info = session.Info();
-        switch (index) {
-        case 0:
-            entries->values[0]->setString("camera_id");
-            entries->values[1]->setString(info.cameraId.c_str());
-            break;
-        case 1:
-            entries->values[0]->setString("pixel_format");
-            entries->values[1]->setString(info.pixelFormat.c_str());
-            break;
-        case 2:
-            entries->values[0]->setString("serial_number");
-            entries->values[1]->setString(info.serialNumber.c_str());
-            break;
-        case 3:
-            entries->values[0]->setString("exposure_time");
-            entries->values[1]->setString(info.exposureTime.c_str());
-            break;
-        case 4:
-            entries->values[0]->setString("gain");
-            entries->values[1]->setString(info.gain.c_str());
-            break;
-        default:
-            break;
-        }
+        // Each row a name and what the camera reads back; empty while no
+        // camera is held or it lacks the feature.
+        const std::pair<const char*, const std::string*> rows[kInfoRows] = {
+            {"camera_id", &info.cameraId},
+            {"pixel_format", &info.pixelFormat},
+            {"serial_number", &info.serialNumber},
+            {"exposure_time", &info.exposureTime},
+            {"gain", &info.gain},
+            {"width", &info.width},
+            {"height", &info.height},
+            {"offset_x", &info.offsetX},
+            {"offset_y", &info.offsetY},
+            {"binning", &info.binning},
+            {"frame_rate", &info.frameRate},
+            {"packet_size", &info.packetSize},
+            {"bandwidth", &info.bandwidth},
+        };
+        entries->values[0]->setString(rows[index].first);
+        entries->values[1]->setString(rows[index].second->c_str());
     } catch (...) {
     }
 }

@@ -30,8 +30,8 @@ public:
     // Asks to be cooked every frame, and announces the pixel type of this
     // cook, which the cook on the same thread then writes.
     void getGeneralInfo(TOP_GeneralInfo* ginfo, const OP_Inputs* inputs, void* reserved1) override;
-    // Asks for 1280 x 1024, one colour buffer; the cook follows the size the
-    // host chose.
+    // Asks for the size of the held camera's frames (1280 x 1024 while none
+    // is held), one colour buffer; the cook follows the size the host chose.
     bool getOutputFormat(
         TOP_OutputFormat* format, const OP_Inputs* inputs, void* reserved1) override;
     // Turns "Active" into starting and stopping capture, and writes a new
@@ -45,7 +45,9 @@ public:
     // (from the shown frame's arrival to the cook that wrote it).
     int32_t getNumInfoCHOPChans(void* reserved1) override;
     void getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* reserved1) override;
-    // Rows "camera_id" and "pixel_format", each a name and a value.
+    // Rows "camera_id", "pixel_format", "serial_number", "exposure_time",
+    // "gain", "width", "height", "offset_x", "offset_y", "binning",
+    // "frame_rate", "packet_size" and "bandwidth", each a name and a value.
     bool getInfoDATSize(OP_InfoDATSize* infoSize, void* reserved1) override;
     void getInfoDATEntries(
         int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* reserved1) override;

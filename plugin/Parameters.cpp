@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace kestrik {
 
@@ -14,11 +15,14 @@ constexpr char kPageImage[] = "Image";
 constexpr char kPageExposure[] = "Exposure";
 constexpr char kPageTiming[] = "Timing";
 
-// Menu items: names (what the string getter gives), labels (what the user
+// Menu items: names (what the string getter gives) and labels (what the user
 // sees), in the order of the settings' enumerations. The host's appendMenu
 // takes non-const arrays of constant strings.
-const char* kFormatItems[] = {"Auto", "Bayer", "Mono"};
+const char* kFormatItems[] = {"Auto", "Bayer", "Mono", "Mono16"};
+const char* kFormatLabels[] = {"Auto", "Bayer", "Mono", "Mono 16-bit"};
 const char* kExposureItems[] = {"Camera", "Manual", "Auto"};
+const char* kRegionItems[] = {"Camera", "Full", "Custom"};
+const char* kFrameRateItems[] = {"Camera", "Fixed"};
 
 // A parameter with one component defaulted and the range 0 to 1 everywhere.
 OP_NumericParameter SwitchParameter(
@@ -57,13 +61,13 @@ OP_NumericParameter NumberParameter(const char* name, const char* label, const c
 
 template <std::size_t N>
 void AppendMenu(OP_ParameterManager& manager, const char* name, const char* label, const char* page,
-    int defaultItem, const char* (&items)[N])
+    int defaultItem, const char* (&items)[N], const char* (&labels)[N])
 {
     OP_StringParameter menu(name);
     menu.label = label;
     menu.page = page;
     menu.defaultValue = items[defaultItem];
-    manager.appendMenu(menu, static_cast<int32_t>(N), items, items);
+    manager.appendMenu(menu, static_cast<int32_t>(N), items, labels);
 }
 
 template <class Enum, std::size_t N> Enum MenuChoice(int32_t index, const char* (&)[N])
@@ -72,6 +76,16 @@ template <class Enum, std::size_t N> Enum MenuChoice(int32_t index, const char* 
 }
 
 double FiniteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+// A whole number from a parameter the host may hand over as anything: the
+// nearest one within the int range, or the default.
+int32_t WholeOr(double value, int32_t fallback)
+{
+    if (!std::isfinite(value) || value < -2147483648.0 || value > 2147483647.0) {
+        return fallback;
+    }
+    return static_cast<int32_t>(std::lround(value));
+}
 
 } // namespace
 
@@ -88,15 +102,34 @@ void DeclareParameters(OP_ParameterManager& manager)
     manager.appendString(cameraName);
 
     AppendMenu(manager, kParFormat, "Pixel Format", kPageImage, static_cast<int>(defaults.format),
-        kFormatItems);
+        kFormatItems, kFormatLabels);
     AppendMenu(manager, kParExposuremode, "Exposure", kPageExposure,
-        static_cast<int>(defaults.exposureMode), kExposureItems);
+        static_cast<int>(defaults.exposureMode), kExposureItems, kExposureItems);
     manager.appendFloat(NumberParameter(kParExposuretime, "Exposure Time (\xC2\xB5s)",
         kPageExposure, defaults.exposureTime, 1.0, 1e7, 100000.0));
     manager.appendFloat(
         NumberParameter(kParGain, "Gain (dB)", kPageExposure, defaults.gain, 0.0, 48.0, 24.0));
     manager.appendToggle(SwitchParameter(
         kParNewestframe, "Newest Frame", defaults.newestFrame ? 1.0 : 0.0, kPageTiming));
+
+    AppendMenu(manager, kParRegion, "Region", kPageImage, static_cast<int>(defaults.region),
+        kRegionItems, kRegionItems);
+    manager.appendInt(
+        NumberParameter(kParWidth, "Width", kPageImage, defaults.width, 1, 16384, 4096));
+    manager.appendInt(
+        NumberParameter(kParHeight, "Height", kPageImage, defaults.height, 1, 16384, 4096));
+    manager.appendInt(
+        NumberParameter(kParOffsetx, "Offset X", kPageImage, defaults.offsetX, -1, 16384, 4096));
+    manager.appendInt(
+        NumberParameter(kParOffsety, "Offset Y", kPageImage, defaults.offsetY, -1, 16384, 4096));
+    manager.appendInt(
+        NumberParameter(kParBinning, "Binning", kPageImage, defaults.binning, 0, 8, 8));
+    AppendMenu(manager, kParFrameratemode, "Frame Rate", kPageTiming,
+        static_cast<int>(defaults.frameRateMode), kFrameRateItems, kFrameRateItems);
+    manager.appendFloat(NumberParameter(
+        kParFramerate, "Frame Rate (Hz)", kPageTiming, defaults.frameRate, 0.01, 1000.0, 240.0));
+    manager.appendFloat(NumberParameter(
+        kParBandwidth, "Bandwidth (MB/s)", kPageTiming, defaults.bandwidth, 0.0, 1000.0, 125.0));
 }
 
 CaptureSettings ReadSettings(const OP_Inputs& inputs)
@@ -111,6 +144,16 @@ CaptureSettings ReadSettings(const OP_Inputs& inputs)
     wanted.exposureTime = FiniteOr(inputs.getParDouble(kParExposuretime, 0), defaults.exposureTime);
     wanted.gain = FiniteOr(inputs.getParDouble(kParGain, 0), defaults.gain);
     wanted.newestFrame = inputs.getParInt(kParNewestframe, 0) != 0;
+    wanted.region = MenuChoice<RegionMode>(inputs.getParInt(kParRegion, 0), kRegionItems);
+    wanted.width = WholeOr(inputs.getParDouble(kParWidth, 0), defaults.width);
+    wanted.height = WholeOr(inputs.getParDouble(kParHeight, 0), defaults.height);
+    wanted.offsetX = WholeOr(inputs.getParDouble(kParOffsetx, 0), defaults.offsetX);
+    wanted.offsetY = WholeOr(inputs.getParDouble(kParOffsety, 0), defaults.offsetY);
+    wanted.binning = WholeOr(inputs.getParDouble(kParBinning, 0), defaults.binning);
+    wanted.frameRateMode
+        = MenuChoice<FrameRateMode>(inputs.getParInt(kParFrameratemode, 0), kFrameRateItems);
+    wanted.frameRate = FiniteOr(inputs.getParDouble(kParFramerate, 0), defaults.frameRate);
+    wanted.bandwidth = FiniteOr(inputs.getParDouble(kParBandwidth, 0), defaults.bandwidth);
     return wanted;
 }
 

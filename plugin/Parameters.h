@@ -16,6 +16,15 @@ inline constexpr char kParExposuremode[] = "Exposuremode";
 inline constexpr char kParExposuretime[] = "Exposuretime";
 inline constexpr char kParGain[] = "Gain";
 inline constexpr char kParNewestframe[] = "Newestframe";
+inline constexpr char kParRegion[] = "Region";
+inline constexpr char kParWidth[] = "Width";
+inline constexpr char kParHeight[] = "Height";
+inline constexpr char kParOffsetx[] = "Offsetx";
+inline constexpr char kParOffsety[] = "Offsety";
+inline constexpr char kParBinning[] = "Binning";
+inline constexpr char kParFrameratemode[] = "Frameratemode";
+inline constexpr char kParFramerate[] = "Framerate";
+inline constexpr char kParBandwidth[] = "Bandwidth";
 
 namespace kestrik {
 

@@ -62,8 +62,9 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
         names.push_back(parameter.name);
     }
     EXPECT_EQ(names,
-        (std::vector<std::string>{
-            "Active", "Reset", "Camera", "Format", "Exposuremode", "Exposuretime", "Gain", "Newestframe"}));
+        (std::vector<std::string>{"Active", "Reset", "Camera", "Format", "Exposuremode",
+            "Exposuretime", "Gain", "Newestframe", "Region", "Width", "Height", "Offsetx",
+            "Offsety", "Binning", "Frameratemode", "Framerate", "Bandwidth"}));
     EXPECT_TRUE(node.refusedParameters().empty());
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);

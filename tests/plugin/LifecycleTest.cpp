@@ -58,28 +58,47 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
+// What a start looks for and reads back on a camera that has none of the
+// region, frame rate and transport features: lookups only, no writes.
+const std::vector<std::string> kPacketSizeLookup
+    = {"GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)"};
+const std::vector<std::string> kReadBack = {"GetFeatureByName(DEV_SIM0, Width)",
+    "GetFeatureByName(DEV_SIM0, Height)", "GetFeatureByName(DEV_SIM0, OffsetX)",
+    "GetFeatureByName(DEV_SIM0, OffsetY)", "GetFeatureByName(DEV_SIM0, BinningHorizontal)",
+    "GetFeatureByName(DEV_SIM0, AcquisitionFrameRate)",
+    "GetFeatureByName(DEV_SIM0, AcquisitionFrameRateAbs)",
+    "GetFeatureByName(DEV_SIM0, GVSPPacketSize)",
+    "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
+    "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)"};
+
 INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
     ::testing::Values(
         LifecycleCase{"WorkingCamera", [] { simulator().addCamera(steppedCamera()); },
             {"Vimba Startup!", "Camera Found"}, true, 1,
             {"End capture", "Closed Camera", "Vimba shutdown!"},
-            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
-                       "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                       "SetValue(PixelFormat, RGB8Packed)",
-                       "StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
-                concat(kStopCalls, kLeaveCalls))},
+            concat(concat(concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
+                                      "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
+                              kPacketSizeLookup),
+                       concat({"GetFeatureByName(DEV_SIM0, PixelFormat)",
+                                  "SetValue(PixelFormat, RGB8Packed)"},
+                           kReadBack)),
+                concat({"StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
+                    concat(kStopCalls, kLeaveCalls)))},
         LifecycleCase{"Mono8OnlyCamera", [] { simulator().addCamera(steppedCamera(false)); },
             {"Vimba Startup!", "Camera Found", "Set pixel format Mono8"}, true, 3,
             {"End capture", "Closed Camera", "Vimba shutdown!"},
-            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
-                       "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                       "SetValue(PixelFormat, RGB8Packed)",
-                       // Colour under its newer name, then the Bayer formats.
-                       "SetValue(PixelFormat, RGB8)", "SetValue(PixelFormat, BayerRG8)",
-                       "SetValue(PixelFormat, BayerGR8)", "SetValue(PixelFormat, BayerGB8)",
-                       "SetValue(PixelFormat, BayerBG8)", "SetValue(PixelFormat, Mono8)",
-                       "StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
-                concat(kStopCalls, kLeaveCalls))},
+            concat(concat(concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
+                                      "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
+                              kPacketSizeLookup),
+                       concat({"GetFeatureByName(DEV_SIM0, PixelFormat)",
+                                  "SetValue(PixelFormat, RGB8Packed)",
+                                  // Colour under its newer name, then the Bayer formats.
+                                  "SetValue(PixelFormat, RGB8)", "SetValue(PixelFormat, BayerRG8)",
+                                  "SetValue(PixelFormat, BayerGR8)", "SetValue(PixelFormat, BayerGB8)",
+                                  "SetValue(PixelFormat, BayerBG8)", "SetValue(PixelFormat, Mono8)"},
+                           kReadBack)),
+                concat({"StartContinuousImageAcquisition(DEV_SIM0, 3)", "GetSerialNumber(DEV_SIM0)"},
+                    concat(kStopCalls, kLeaveCalls)))},
         LifecycleCase{"NoCamera", [] {}, {"Vimba Startup!", "Cannot find cameras!"}, false, 1,
             {"Vimba shutdown!"},
             concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()"}, kLeaveCalls)},
@@ -117,11 +136,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(spec);
             },
             {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
-            concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
-                       "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
-                       "SetValue(PixelFormat, RGB8Packed)",
-                       "StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
-                kLeaveCalls)}),
+            concat(concat(concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
+                                      "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
+                              kPacketSizeLookup),
+                       concat({"GetFeatureByName(DEV_SIM0, PixelFormat)",
+                                  "SetValue(PixelFormat, RGB8Packed)"},
+                           kReadBack)),
+                concat({"StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
+                    kLeaveCalls))}),
     CaseName());
 
 } // namespace

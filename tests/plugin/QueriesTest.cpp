@@ -84,7 +84,7 @@ TEST_F(QueriesTest, InfoChannelsAndTableSize)
     alignas(8) unsigned char record[52];
     std::memset(record, kUnwritten, sizeof record);
     EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));
-    EXPECT_EQ(at<int32_t>(record, 0), 5);
+    EXPECT_EQ(at<int32_t>(record, 0), 13);
     EXPECT_EQ(at<int32_t>(record, 4), 2);
     EXPECT_EQ(record[8], 0);
     expectOnlyWritten(record, sizeof record, {{0, 9}});
@@ -130,7 +130,6 @@ public:
 
 #define KESTRIK_REFUSE(call)                                                                       \
     OP_ParAppendResult call override { return OP_ParAppendResult::InvalidName; }
-    KESTRIK_REFUSE(appendInt(const OP_NumericParameter&, int32_t))
     KESTRIK_REFUSE(appendXY(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendXYZ(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendUV(const OP_NumericParameter&))
@@ -155,6 +154,10 @@ public:
     OP_ParAppendResult appendFloat(const OP_NumericParameter& np, int32_t size) override
     {
         return size == 1 ? keep("float", np) : OP_ParAppendResult::InvalidSize;
+    }
+    OP_ParAppendResult appendInt(const OP_NumericParameter& np, int32_t size) override
+    {
+        return size == 1 ? keep("int", np) : OP_ParAppendResult::InvalidSize;
     }
     OP_ParAppendResult appendString(const OP_StringParameter& sp) override
     {
@@ -216,12 +219,22 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         {"toggle", "Active", "Active", "", 1.0, nullptr, {}},
         {"pulse", "Reset", "Reset device", "", 0.0, nullptr, {}},
         {"string", "Camera", "Camera", "Camera", 0.0, "", {}},
-        {"menu", "Format", "Pixel Format", "Image", 0.0, "Auto", {"Auto", "Bayer", "Mono"}},
+        {"menu", "Format", "Pixel Format", "Image", 0.0, "Auto",
+            {"Auto", "Bayer", "Mono", "Mono16"}},
         {"menu", "Exposuremode", "Exposure", "Exposure", 0.0, "Camera",
             {"Camera", "Manual", "Auto"}},
         {"float", "Exposuretime", "Exposure Time (\xC2\xB5s)", "Exposure", 10000.0, nullptr, {}},
         {"float", "Gain", "Gain (dB)", "Exposure", 0.0, nullptr, {}},
         {"toggle", "Newestframe", "Newest Frame", "Timing", 0.0, nullptr, {}},
+        {"menu", "Region", "Region", "Image", 0.0, "Camera", {"Camera", "Full", "Custom"}},
+        {"int", "Width", "Width", "Image", 1280.0, nullptr, {}},
+        {"int", "Height", "Height", "Image", 1024.0, nullptr, {}},
+        {"int", "Offsetx", "Offset X", "Image", -1.0, nullptr, {}},
+        {"int", "Offsety", "Offset Y", "Image", -1.0, nullptr, {}},
+        {"int", "Binning", "Binning", "Image", 0.0, nullptr, {}},
+        {"menu", "Frameratemode", "Frame Rate", "Timing", 0.0, "Camera", {"Camera", "Fixed"}},
+        {"float", "Framerate", "Frame Rate (Hz)", "Timing", 30.0, nullptr, {}},
+        {"float", "Bandwidth", "Bandwidth (MB/s)", "Timing", 0.0, nullptr, {}},
     };
     ASSERT_EQ(manager.declared.size(), expected.size());
     for (std::size_t p = 0; p < expected.size(); ++p) {
@@ -235,7 +248,11 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         if (e.defaultText != nullptr) {
             EXPECT_EQ(d.defaultText, e.defaultText);
             EXPECT_EQ(d.itemNames, e.items);
-            EXPECT_EQ(d.itemLabels, e.items);
+            std::vector<std::string> labels = e.items;
+            if (std::string(e.name) == "Format") {
+                labels.back() = "Mono 16-bit";
+            }
+            EXPECT_EQ(d.itemLabels, labels);
         } else {
             EXPECT_EQ(at<double>(d.bytes, 24), e.defaultValue);
         }

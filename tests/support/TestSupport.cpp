@@ -42,7 +42,7 @@ bool FastResetTiming::Pause(std::chrono::milliseconds duration, Interruption& in
     if (onPause) {
         onPause(duration, interruption);
     }
-    const bool restartWait = duration != kResetPollInterval;
+    const bool restartWait = duration == kResetWait;
     if (restartWait && onWait) {
         onWait();
     }

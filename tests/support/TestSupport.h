@@ -57,7 +57,8 @@ public:
 
     std::function<void(std::chrono::milliseconds, Interruption&)> onPause;
     std::function<void()> onWait;
-    // The waits before a restart, and the pauses between polls, so far.
+    // The waits before a restart, and the other pauses (between polls of a
+    // command), so far.
     // Written by the worker; read once the reset has ended.
     std::vector<std::chrono::milliseconds> waits;
     int pollPauses = 0;

@@ -1,0 +1,41 @@
+#include "FrameRate.h"
+
+#include "CameraFeatures.h"
+
+namespace kestrik {
+
+VmbErrorType WriteFrameRate(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+{
+    if (settings.frameRateMode == FrameRateMode::Camera) {
+        return VmbErrorSuccess;
+    }
+    if (HasFeature(camera, kFeatureFrameRate)) {
+        if (HasFeature(camera, kFeatureFrameRateEnable)) {
+            const VmbErrorType enabled = SetBoolean(camera, kFeatureFrameRateEnable, true);
+            if (enabled != VmbErrorSuccess) {
+                return enabled;
+            }
+        }
+        return SetFloat(camera, kFeatureFrameRate, settings.frameRate);
+    }
+    if (!HasFeature(camera, kFeatureFrameRateAbs)) {
+        return VmbErrorSuccess;
+    }
+    if (SetEntry(camera, kFeatureTriggerSelector, kTriggerFrameStart) == VmbErrorSuccess
+        && HasEntry(camera, kFeatureTriggerSource, kTriggerSourceFixedRate)) {
+        const VmbErrorType source
+            = SetEntry(camera, kFeatureTriggerSource, kTriggerSourceFixedRate);
+        if (source != VmbErrorSuccess) {
+            return source;
+        }
+    }
+    return SetFloat(camera, kFeatureFrameRateAbs, settings.frameRate);
+}
+
+std::string ReadFrameRate(AVT::VmbAPI::Camera& camera)
+{
+    std::string rate = ReadText(camera, kFeatureFrameRate, FeatureType::Float);
+    return rate.empty() ? ReadText(camera, kFeatureFrameRateAbs, FeatureType::Float) : rate;
+}
+
+} // namespace kestrik
