@@ -100,7 +100,11 @@ TEST_P(RunnerPictureTest, LastPictureIsTheCamerasFrameUpright)
     const nlohmann::json summary = nlohmann::json::parse(r.out);
     EXPECT_EQ(summary["cooks"], 60);
     EXPECT_GT(summary["framesDelivered"].get<long>(), 0);
-    EXPECT_EQ(summary["camera"]["dropped"], 0);
+    // A frame held while the cook copies another leaves the camera one in
+    // its queue: an exposure finds none only when a notification takes
+    // longer than a camera period, as under a sanitizer on a loaded machine.
+    EXPECT_LE(summary["camera"]["dropped"].get<long>() * 20,
+        summary["camera"]["produced"].get<long>());
     EXPECT_GT(summary["camera"]["produced"].get<long>(), 0);
     EXPECT_EQ(summary["pixelType"], mono ? 3 : 1);
     EXPECT_EQ(summary["output"]["width"], c.width);
