@@ -6,11 +6,14 @@
 
 #include "ApiUsers.h"
 #include "CameraClaims.h"
+#include "CameraSetup.h"
 #include "Exposure.h"
 #include "FrameRate.h"
 #include "ImageRegion.h"
 #include "StatusLines.h"
 #include "Transport.h"
+#include "Trigger.h"
+#include "WhiteBalance.h"
 
 namespace kestrik {
 
@@ -113,6 +116,8 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
     const bool exposureChanged = wanted.ExposureDiffers(settings);
     const bool frameRateChanged = wanted.FrameRateDiffers(settings);
     const bool bandwidthChanged = wanted.BandwidthDiffers(settings);
+    const bool triggerChanged = wanted.TriggerDiffers(settings);
+    const bool whiteBalanceChanged = wanted.whiteBalance != settings.whiteBalance;
     if (wanted.Differs(settings)) {
         if (wanted.format != settings.format) {
             formatRefused = false;
@@ -152,6 +157,18 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
                 Teardown();
                 return false;
             }
+            readBack = true;
+        }
+        if (triggerChanged) {
+            if (WriteTrigger(*SP_ACCESS(camera), settings) != VmbErrorSuccess) {
+                capturing = false; // refused while streaming: written at the restart
+                Teardown();
+                return false;
+            }
+            readBack = true;
+        }
+        if (whiteBalanceChanged) {
+            WriteWhiteBalance(*SP_ACCESS(camera), settings);
             readBack = true;
         }
         if (bandwidthChanged) {
@@ -251,6 +268,9 @@ void CaptureSession::StartSteps()
     }
     cameraOpen = true;
 
+    // What the user set up on the camera first, then the node's own
+    // controls, each only where the node is asked for it.
+    LoadCameraSetup();
     // The largest packet the link carries, where the camera negotiates it.
     AdjustPacketSize(*SP_ACCESS(camera), resetTiming);
     const char* const format = SetPixelFormat();
@@ -266,9 +286,9 @@ void CaptureSession::StartSteps()
     }
     SetImageAndTiming();
     SetExposure();
-    if (settings.bandwidth > 0.0) {
-        WriteBandwidth(*SP_ACCESS(camera), settings);
-    }
+    WriteWhiteBalance(*SP_ACCESS(camera), settings);
+    WriteTrigger(*SP_ACCESS(camera), settings);
+    WriteBandwidth(*SP_ACCESS(camera), settings);
     ReadBackImageAndTiming();
 
     observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
@@ -321,6 +341,31 @@ void CaptureSession::TakeCamera(const CameraPtrVector& cameras)
     }
 }
 
+void CaptureSession::LoadCameraSetup()
+{
+    AVT::VmbAPI::Camera& held = *SP_ACCESS(camera);
+    CaptureInfo shown = Info();
+    shown.userSet.clear();
+    shown.settingsFile.clear();
+    if (const char* set = UserSetName(settings.userSet)) {
+        if (LoadUserSet(held, settings.userSet, resetTiming)) {
+            shown.userSet = set;
+        } else {
+            status::Write(status::kCannotLoadUserSet, set);
+        }
+    }
+    if (!settings.settingsFile.empty()) {
+        const VmbErrorType loaded = LoadSettingsFile(held, settings.settingsFile);
+        if (loaded == VmbErrorSuccess) {
+            shown.settingsFile = "loaded";
+        } else {
+            shown.settingsFile = std::to_string(loaded);
+            status::Write(status::kCannotLoadCameraSettings, loaded);
+        }
+    }
+    SetInfo(std::move(shown));
+}
+
 void CaptureSession::SetImageAndTiming()
 {
     // Binning changes the region's limits; the frame rate's range depends
@@ -343,6 +388,8 @@ void CaptureSession::ReadBackImageAndTiming()
     shown.frameRate = ReadFrameRate(held);
     shown.packetSize = ReadPacketSize(held);
     shown.bandwidth = ReadBandwidth(held);
+    shown.trigger = ReadTrigger(held);
+    shown.whiteBalance = ReadWhiteBalance(held);
     SetInfo(std::move(shown));
 
     // The size of the frames to come, as the camera reads it back.
@@ -382,6 +429,11 @@ const char* CaptureSession::SetPixelFormat()
         || SP_ISNULL(format)) {
         return nullptr;
     }
+    if (settings.format == FormatChoice::Camera) {
+        if (const char* kept = KeepPixelFormat(format)) {
+            return kept;
+        }
+    }
     const auto set
         = [&](const char* name) { return SP_ACCESS(format)->SetValue(name) == VmbErrorSuccess; };
     const auto setBayer = [&]() -> const char* {
@@ -408,14 +460,14 @@ const char* CaptureSession::SetPixelFormat()
             }
         }
     }
-    if (settings.format == FormatChoice::Auto || settings.format == FormatChoice::Bayer) {
+    if (settings.format != FormatChoice::Mono && settings.format != FormatChoice::Mono16) {
         for (const char* colour : {kPixelFormatRgb, kPixelFormatRgbPfnc}) {
             if (set(colour)) {
                 pixelType = kPixelTypeRGBA8;
                 return colour;
             }
         }
-        if (settings.format == FormatChoice::Auto) {
+        if (settings.format == FormatChoice::Auto || settings.format == FormatChoice::Camera) {
             if (const char* bayer = setBayer()) {
                 pixelType = kPixelTypeRGBA8;
                 return bayer;
@@ -428,6 +480,49 @@ const char* CaptureSession::SetPixelFormat()
     pixelType = kPixelTypeR8;
     status::Write(status::kSetPixelFormatMono8);
     return kPixelFormatMono;
+}
+
+const char* CaptureSession::KeepPixelFormat(const FeaturePtr& format)
+{
+    std::string current;
+    if (SP_ACCESS(format)->GetValue(current) != VmbErrorSuccess) {
+        return nullptr;
+    }
+    for (const char* colour : {kPixelFormatRgb, kPixelFormatRgbPfnc}) {
+        if (current == colour) {
+            pixelType = kPixelTypeRGBA8;
+            return colour;
+        }
+    }
+    for (const char* bayer : kPixelFormatsBayer) {
+        if (current == bayer) {
+            status::Write(status::kSetPixelFormat, bayer);
+            pixelType = kPixelTypeRGBA8;
+            return bayer;
+        }
+    }
+    for (const char* grey : kPixelFormatsMono16) {
+        if (current == grey) {
+            status::Write(status::kSetPixelFormat, grey);
+            pixelType = kPixelTypeR16;
+            return grey;
+        }
+    }
+    if (current == kPixelFormatMono) {
+        status::Write(status::kSetPixelFormatMono8);
+        pixelType = kPixelTypeR8;
+        return kPixelFormatMono;
+    }
+    return nullptr;
+}
+
+void CaptureSession::SoftTrigger()
+{
+    MutexLock lock(captureLock);
+    if (!capturing || resetting || settings.trigger != TriggerChoice::Software) {
+        return;
+    }
+    FireSoftwareTrigger(*SP_ACCESS(camera));
 }
 
 void CaptureSession::Teardown() noexcept

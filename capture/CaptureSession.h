@@ -73,6 +73,10 @@ struct CaptureInfo {
     std::string frameRate;
     std::string packetSize;
     std::string bandwidth; // bytes a second
+    std::string userSet; // the user set loaded at the start; empty: none
+    std::string settingsFile; // empty: none set; "loaded", or the camera API's result
+    std::string trigger; // the frame-start trigger's mode and source, "On, Software"
+    std::string whiteBalance;
 };
 
 // The output size the operator asks for while it holds no camera, or one
@@ -119,6 +123,10 @@ public:
     // True when destination was written. False while capture is stopped or
     // a reset is under way.
     bool Deliver(const HostImage& destination) EXCLUDES(captureLock);
+
+    // Fires the camera's software trigger, while capture runs with the
+    // trigger on "Software"; nothing otherwise. On the caller's thread.
+    void SoftTrigger() EXCLUDES(captureLock);
 
     // Starts a device reset on the session's worker and returns at once:
     // the camera's "DeviceReset", a poll until the camera reports it done
@@ -167,10 +175,15 @@ private:
     // Writes the exposure and gain the settings ask for and shows what the
     // camera reads back.
     void SetExposure() REQUIRES(captureLock);
-    // Writes the binning and region, the frame rate and the bandwidth the
-    // settings ask for (the pixel format, exposure and gain apart), in that
-    // order; between a stop and a start.
+    // Loads the user set and then the settings file the settings name, each
+    // saying so when the camera refuses it; capture goes on either way.
+    void LoadCameraSetup() REQUIRES(captureLock);
+    // Writes the binning and region and the frame rate the settings ask for;
+    // between a stop and a start.
     void SetImageAndTiming() REQUIRES(captureLock);
+    // Keeps the camera's own pixel format where the node can show it: the
+    // name, and the pixel type that goes with it; null otherwise.
+    const char* KeepPixelFormat(const AVT::VmbAPI::FeaturePtr& format) REQUIRES(captureLock);
     // Shows what the camera reads back of its region, frame rate and
     // transport, and takes the output size from it.
     void ReadBackImageAndTiming() REQUIRES(captureLock);

@@ -1,7 +1,8 @@
-// What the node asks of its camera: which camera, which pixel format, its
-// region, binning and frame rate, how its exposure and gain are set, and
-// the bandwidth it may take. The defaults ask for nothing beyond the first
-// free camera in colour: every other control is left as the camera has it.
+// What the node asks of its camera: which camera, a user set and a settings
+// file to load, which pixel format, its region, binning and frame rate, how
+// its exposure, gain and white balance are set, its trigger, and the
+// bandwidth it may take. The defaults ask for nothing beyond the first free
+// camera in colour: every other control is left as the camera has it.
 
 #ifndef KESTRIK_CAPTURE_CAPTURESETTINGS_H
 #define KESTRIK_CAPTURE_CAPTURESETTINGS_H
@@ -16,6 +17,28 @@ enum class FormatChoice {
     Bayer, // an 8-bit Bayer format, else as Auto
     Mono, // "Mono8"
     Mono16, // "Mono16", else "Mono14", "Mono12", "Mono10", else as Mono
+    Camera, // the format the camera has, where the node can show it; else as Auto
+};
+
+enum class UserSet { Camera, Default, UserSet1, UserSet2, UserSet3 }; // Camera: none loaded
+
+enum class TriggerChoice {
+    Camera, // nothing is written
+    Freerun, // no trigger
+    Software, // "Softtrigger" pulses
+    Line0, // an edge on an input line
+    Line1,
+    Line2,
+    Line3,
+    Line4,
+};
+
+enum class TriggerEdge { Rising, Falling };
+
+enum class WhiteBalance {
+    Camera, // nothing is written
+    Continuous,
+    Once,
 };
 
 enum class ExposureMode {
@@ -55,6 +78,11 @@ struct CaptureSettings {
     FrameRateMode frameRateMode = FrameRateMode::Camera;
     double frameRate = 30.0; // Hz
     double bandwidth = 0.0; // MB/s; 0: nothing is written
+    UserSet userSet = UserSet::Camera;
+    std::string settingsFile; // empty: none
+    TriggerChoice trigger = TriggerChoice::Camera;
+    TriggerEdge triggerEdge = TriggerEdge::Rising;
+    WhiteBalance whiteBalance = WhiteBalance::Camera;
 
     // Whether any setting differs from the other's.
     bool Differs(const CaptureSettings& other) const
@@ -62,15 +90,26 @@ struct CaptureSettings {
         return NeedsRestart(other) || exposureMode != other.exposureMode
             || exposureTime != other.exposureTime || gain != other.gain
             || newestFrame != other.newestFrame || FrameRateDiffers(other)
-            || BandwidthDiffers(other);
+            || BandwidthDiffers(other) || TriggerDiffers(other)
+            || whiteBalance != other.whiteBalance;
     }
     // Whether a running capture must start again to follow the other: the
-    // camera, and what cameras lock while they stream (format, region and
-    // binning), which is written only between a stop and a start.
+    // camera, what is loaded at each open (user set, settings file), and
+    // what cameras lock while they stream (format, region and binning),
+    // which is written only between a stop and a start.
     bool NeedsRestart(const CaptureSettings& other) const
     {
-        return camera != other.camera || format != other.format || RegionDiffers(other)
+        return camera != other.camera || userSet != other.userSet
+            || settingsFile != other.settingsFile || format != other.format || RegionDiffers(other)
             || binning != other.binning;
+    }
+    // The trigger written: a free-running GigE camera's source follows the
+    // frame rate mode too.
+    bool TriggerDiffers(const CaptureSettings& other) const
+    {
+        return trigger != other.trigger
+            || (trigger == TriggerChoice::Freerun && frameRateMode != other.frameRateMode)
+            || (trigger >= TriggerChoice::Line0 && triggerEdge != other.triggerEdge);
     }
     bool RegionDiffers(const CaptureSettings& other) const
     {

@@ -17,6 +17,9 @@ inline constexpr char kCameraFound[] = "Camera Found";
 inline constexpr char kSetPixelFormatMono8[] = "Set pixel format Mono8";
 inline constexpr char kSetPixelFormat[] = "Set pixel format "; // followed by a Bayer format's name
 inline constexpr char kCannotSetPixelFormat[] = "Cannot set pixel format";
+inline constexpr char kCannotLoadUserSet[] = "Cannot load user set "; // followed by its name
+// Followed by the camera API's result.
+inline constexpr char kCannotLoadCameraSettings[] = "Cannot load camera settings: ";
 inline constexpr char kEndCapture[] = "End capture";
 inline constexpr char kClosedCamera[] = "Closed Camera";
 inline constexpr char kResetPulsed[] = "Reset pulsed";

@@ -18,7 +18,7 @@ static_assert(kestrik::kPixelTypeR8 == static_cast<int32_t>(OP_CPUMemPixelType::
 namespace {
 
 constexpr int32_t kInfoChannels = 6;
-constexpr int32_t kInfoRows = 13;
+constexpr int32_t kInfoRows = 17;
 constexpr int32_t kInfoColumns = 2;
 
 } // namespace
@@ -163,6 +163,10 @@ void Kestrik_TOP::getInfoDATEntries(
             {"frame_rate", &info.frameRate},
             {"packet_size", &info.packetSize},
             {"bandwidth", &info.bandwidth},
+            {"user_set", &info.userSet},
+            {"settings_file", &info.settingsFile},
+            {"trigger", &info.trigger},
+            {"white_balance", &info.whiteBalance},
         };
         entries->values[0]->setString(rows[index].first);
         entries->values[1]->setString(rows[index].second->c_str());
@@ -177,12 +181,16 @@ void Kestrik_TOP::setupParameters(OP_ParameterManager* manager, void* /*reserved
 
 void Kestrik_TOP::pulsePressed(const char* name, void* /*reserved1*/)
 {
-    if (name == nullptr || std::strcmp(name, kParReset) != 0) {
+    if (name == nullptr) {
         return;
     }
     try {
-        status::Write(status::kResetPulsed);
-        session.Reset();
+        if (std::strcmp(name, kParReset) == 0) {
+            status::Write(status::kResetPulsed);
+            session.Reset();
+        } else if (std::strcmp(name, kParSofttrigger) == 0) {
+            session.SoftTrigger();
+        }
     } catch (...) {
     }
 }

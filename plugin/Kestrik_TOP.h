@@ -47,15 +47,17 @@ public:
     void getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* reserved1) override;
     // Rows "camera_id", "pixel_format", "serial_number", "exposure_time",
     // "gain", "width", "height", "offset_x", "offset_y", "binning",
-    // "frame_rate", "packet_size" and "bandwidth", each a name and a value.
+    // "frame_rate", "packet_size", "bandwidth", "user_set", "settings_file",
+    // "trigger" and "white_balance", each a name and a value.
     bool getInfoDATSize(OP_InfoDATSize* infoSize, void* reserved1) override;
     void getInfoDATEntries(
         int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* reserved1) override;
     // Declares "Active" (toggle), "Reset" (pulse), "Camera" (string),
     // "Format" and "Exposuremode" (menus), "Exposuretime" and "Gain" (floats).
     void setupParameters(OP_ParameterManager* manager, void* reserved1) override;
-    // "Reset" starts the device reset and returns at once; every other name
-    // is ignored.
+    // "Reset" starts the device reset and returns at once; "Softtrigger"
+    // fires the camera's software trigger while it waits for one; every
+    // other name is ignored.
     void pulsePressed(const char* name, void* reserved1) override;
 
 protected:

@@ -18,11 +18,16 @@ constexpr char kPageTiming[] = "Timing";
 // Menu items: names (what the string getter gives) and labels (what the user
 // sees), in the order of the settings' enumerations. The host's appendMenu
 // takes non-const arrays of constant strings.
-const char* kFormatItems[] = {"Auto", "Bayer", "Mono", "Mono16"};
-const char* kFormatLabels[] = {"Auto", "Bayer", "Mono", "Mono 16-bit"};
+const char* kFormatItems[] = {"Auto", "Bayer", "Mono", "Mono16", "Camera"};
+const char* kFormatLabels[] = {"Auto", "Bayer", "Mono", "Mono 16-bit", "Camera"};
 const char* kExposureItems[] = {"Camera", "Manual", "Auto"};
 const char* kRegionItems[] = {"Camera", "Full", "Custom"};
 const char* kFrameRateItems[] = {"Camera", "Fixed"};
+const char* kUserSetItems[] = {"Camera", "Default", "UserSet1", "UserSet2", "UserSet3"};
+const char* kTriggerItems[]
+    = {"Camera", "Freerun", "Software", "Line0", "Line1", "Line2", "Line3", "Line4"};
+const char* kTriggerEdgeItems[] = {"Rising", "Falling"};
+const char* kWhiteBalanceItems[] = {"Camera", "Continuous", "Once"};
 
 // A parameter with one component defaulted and the range 0 to 1 everywhere.
 OP_NumericParameter SwitchParameter(
@@ -130,6 +135,21 @@ void DeclareParameters(OP_ParameterManager& manager)
         kParFramerate, "Frame Rate (Hz)", kPageTiming, defaults.frameRate, 0.01, 1000.0, 240.0));
     manager.appendFloat(NumberParameter(
         kParBandwidth, "Bandwidth (MB/s)", kPageTiming, defaults.bandwidth, 0.0, 1000.0, 125.0));
+
+    AppendMenu(manager, kParUserset, "User Set", kPageCamera, static_cast<int>(defaults.userSet),
+        kUserSetItems, kUserSetItems);
+    OP_StringParameter settingsFile(kParSettingsfile);
+    settingsFile.label = "Settings File";
+    settingsFile.page = kPageCamera;
+    settingsFile.defaultValue = "";
+    manager.appendFile(settingsFile);
+    AppendMenu(manager, kParTrigger, "Trigger", kPageTiming, static_cast<int>(defaults.trigger),
+        kTriggerItems, kTriggerItems);
+    AppendMenu(manager, kParTriggeredge, "Trigger Edge", kPageTiming,
+        static_cast<int>(defaults.triggerEdge), kTriggerEdgeItems, kTriggerEdgeItems);
+    manager.appendPulse(SwitchParameter(kParSofttrigger, "Software Trigger", 0.0, kPageTiming));
+    AppendMenu(manager, kParWhitebalance, "White Balance", kPageExposure,
+        static_cast<int>(defaults.whiteBalance), kWhiteBalanceItems, kWhiteBalanceItems);
 }
 
 CaptureSettings ReadSettings(const OP_Inputs& inputs)
@@ -154,6 +174,14 @@ CaptureSettings ReadSettings(const OP_Inputs& inputs)
         = MenuChoice<FrameRateMode>(inputs.getParInt(kParFrameratemode, 0), kFrameRateItems);
     wanted.frameRate = FiniteOr(inputs.getParDouble(kParFramerate, 0), defaults.frameRate);
     wanted.bandwidth = FiniteOr(inputs.getParDouble(kParBandwidth, 0), defaults.bandwidth);
+    wanted.userSet = MenuChoice<UserSet>(inputs.getParInt(kParUserset, 0), kUserSetItems);
+    const char* path = inputs.getParString(kParSettingsfile);
+    wanted.settingsFile = path != nullptr ? path : "";
+    wanted.trigger = MenuChoice<TriggerChoice>(inputs.getParInt(kParTrigger, 0), kTriggerItems);
+    wanted.triggerEdge
+        = MenuChoice<TriggerEdge>(inputs.getParInt(kParTriggeredge, 0), kTriggerEdgeItems);
+    wanted.whiteBalance
+        = MenuChoice<WhiteBalance>(inputs.getParInt(kParWhitebalance, 0), kWhiteBalanceItems);
     return wanted;
 }
 

@@ -25,6 +25,12 @@ inline constexpr char kParBinning[] = "Binning";
 inline constexpr char kParFrameratemode[] = "Frameratemode";
 inline constexpr char kParFramerate[] = "Framerate";
 inline constexpr char kParBandwidth[] = "Bandwidth";
+inline constexpr char kParUserset[] = "Userset";
+inline constexpr char kParSettingsfile[] = "Settingsfile";
+inline constexpr char kParTrigger[] = "Trigger";
+inline constexpr char kParTriggeredge[] = "Triggeredge";
+inline constexpr char kParSofttrigger[] = "Softtrigger";
+inline constexpr char kParWhitebalance[] = "Whitebalance";
 
 namespace kestrik {
 

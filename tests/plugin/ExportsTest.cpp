@@ -64,7 +64,8 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     EXPECT_EQ(names,
         (std::vector<std::string>{"Active", "Reset", "Camera", "Format", "Exposuremode",
             "Exposuretime", "Gain", "Newestframe", "Region", "Width", "Height", "Offsetx",
-            "Offsety", "Binning", "Frameratemode", "Framerate", "Bandwidth"}));
+            "Offsety", "Binning", "Frameratemode", "Framerate", "Bandwidth", "Userset",
+            "Settingsfile", "Trigger", "Triggeredge", "Softtrigger", "Whitebalance"}));
     EXPECT_TRUE(node.refusedParameters().empty());
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);

@@ -59,7 +59,8 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
 }
 
 // What a start looks for and reads back on a camera that has none of the
-// region, frame rate and transport features: lookups only, no writes.
+// region, frame rate, transport, trigger and white balance features:
+// lookups only, no writes.
 const std::vector<std::string> kPacketSizeLookup
     = {"GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)"};
 const std::vector<std::string> kReadBack = {"GetFeatureByName(DEV_SIM0, Width)",
@@ -69,7 +70,8 @@ const std::vector<std::string> kReadBack = {"GetFeatureByName(DEV_SIM0, Width)",
     "GetFeatureByName(DEV_SIM0, AcquisitionFrameRateAbs)",
     "GetFeatureByName(DEV_SIM0, GVSPPacketSize)",
     "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
-    "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)"};
+    "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)",
+    "GetFeatureByName(DEV_SIM0, TriggerMode)", "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
     ::testing::Values(

@@ -84,7 +84,7 @@ TEST_F(QueriesTest, InfoChannelsAndTableSize)
     alignas(8) unsigned char record[52];
     std::memset(record, kUnwritten, sizeof record);
     EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));
-    EXPECT_EQ(at<int32_t>(record, 0), 13);
+    EXPECT_EQ(at<int32_t>(record, 0), 17);
     EXPECT_EQ(at<int32_t>(record, 4), 2);
     EXPECT_EQ(record[8], 0);
     expectOnlyWritten(record, sizeof record, {{0, 9}});
@@ -136,7 +136,6 @@ public:
     KESTRIK_REFUSE(appendUVW(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendRGB(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendRGBA(const OP_NumericParameter&))
-    KESTRIK_REFUSE(appendFile(const OP_StringParameter&))
     KESTRIK_REFUSE(appendFolder(const OP_StringParameter&))
     KESTRIK_REFUSE(appendDAT(const OP_StringParameter&))
     KESTRIK_REFUSE(appendCHOP(const OP_StringParameter&))
@@ -162,6 +161,10 @@ public:
     OP_ParAppendResult appendString(const OP_StringParameter& sp) override
     {
         return keep("string", sp, 0, nullptr, nullptr);
+    }
+    OP_ParAppendResult appendFile(const OP_StringParameter& sp) override
+    {
+        return keep("file", sp, 0, nullptr, nullptr);
     }
     OP_ParAppendResult appendMenu(const OP_StringParameter& sp, int32_t nItems, const char** names,
         const char** labels) override
@@ -220,7 +223,7 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         {"pulse", "Reset", "Reset device", "", 0.0, nullptr, {}},
         {"string", "Camera", "Camera", "Camera", 0.0, "", {}},
         {"menu", "Format", "Pixel Format", "Image", 0.0, "Auto",
-            {"Auto", "Bayer", "Mono", "Mono16"}},
+            {"Auto", "Bayer", "Mono", "Mono16", "Camera"}},
         {"menu", "Exposuremode", "Exposure", "Exposure", 0.0, "Camera",
             {"Camera", "Manual", "Auto"}},
         {"float", "Exposuretime", "Exposure Time (\xC2\xB5s)", "Exposure", 10000.0, nullptr, {}},
@@ -235,6 +238,15 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         {"menu", "Frameratemode", "Frame Rate", "Timing", 0.0, "Camera", {"Camera", "Fixed"}},
         {"float", "Framerate", "Frame Rate (Hz)", "Timing", 30.0, nullptr, {}},
         {"float", "Bandwidth", "Bandwidth (MB/s)", "Timing", 0.0, nullptr, {}},
+        {"menu", "Userset", "User Set", "Camera", 0.0, "Camera",
+            {"Camera", "Default", "UserSet1", "UserSet2", "UserSet3"}},
+        {"file", "Settingsfile", "Settings File", "Camera", 0.0, "", {}},
+        {"menu", "Trigger", "Trigger", "Timing", 0.0, "Camera",
+            {"Camera", "Freerun", "Software", "Line0", "Line1", "Line2", "Line3", "Line4"}},
+        {"menu", "Triggeredge", "Trigger Edge", "Timing", 0.0, "Rising", {"Rising", "Falling"}},
+        {"pulse", "Softtrigger", "Software Trigger", "Timing", 0.0, nullptr, {}},
+        {"menu", "Whitebalance", "White Balance", "Exposure", 0.0, "Camera",
+            {"Camera", "Continuous", "Once"}},
     };
     ASSERT_EQ(manager.declared.size(), expected.size());
     for (std::size_t p = 0; p < expected.size(); ++p) {
@@ -250,7 +262,7 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
             EXPECT_EQ(d.itemNames, e.items);
             std::vector<std::string> labels = e.items;
             if (std::string(e.name) == "Format") {
-                labels.back() = "Mono 16-bit";
+                labels[3] = "Mono 16-bit";
             }
             EXPECT_EQ(d.itemLabels, labels);
         } else {
