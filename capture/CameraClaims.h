@@ -10,6 +10,7 @@
 #ifndef KESTRIK_CAPTURE_CAMERACLAIMS_H
 #define KESTRIK_CAPTURE_CAMERACLAIMS_H
 
+#include <cstdint>
 #include <string>
 
 namespace kestrik::CameraClaims {
@@ -19,6 +20,13 @@ bool Claim(const std::string& cameraId);
 
 // Lets a claim go; claims not held are ignored.
 void Release(const std::string& cameraId);
+
+// Whether some instance holds the camera with this ID.
+bool Held(const std::string& cameraId);
+
+// Counts the claims taken and let go in the process: a change means some
+// instance took or let go of a camera. One relaxed load.
+uint64_t Changes();
 
 } // namespace kestrik::CameraClaims
 

@@ -5,6 +5,7 @@ namespace kestrik {
 void CameraListObserver::CameraListChanged(
     AVT::VmbAPI::CameraPtr pCam, AVT::VmbAPI::UpdateTriggerType reason)
 {
+    listChanged.store(true, std::memory_order_release);
     if (reason != AVT::VmbAPI::UpdateTriggerPluggedOut || SP_ISNULL(pCam)) {
         return;
     }
@@ -32,6 +33,12 @@ void CameraListObserver::Watch(const AVT::VmbAPI::CameraPtr& camera, const std::
     watchedCamera = SP_ACCESS(camera);
     watchedId = cameraId;
     gone.store(false, std::memory_order_relaxed);
+}
+
+bool CameraListObserver::TakeListChanged()
+{
+    return listChanged.load(std::memory_order_relaxed)
+        && listChanged.exchange(false, std::memory_order_acquire);
 }
 
 bool CameraListObserver::TakeGone()

@@ -38,12 +38,17 @@ public:
     // last call. One relaxed load while nothing was reported.
     bool TakeGone();
 
+    // Host thread: whether the camera list changed (any camera plugged in
+    // or out) since the last call. One relaxed load while it did not.
+    bool TakeListChanged();
+
 private:
     std::mutex watchedLock;
     const AVT::VmbAPI::Camera* watchedCamera
         = nullptr; // guarded by watchedLock; never dereferenced
     std::string watchedId; // guarded by watchedLock
     std::atomic<bool> gone{false};
+    std::atomic<bool> listChanged{false};
 };
 
 } // namespace kestrik

@@ -108,6 +108,7 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
     if (ended) {
         return false;
     }
+    RefreshCameraList();
     if (!activeNow) {
         formatRefused = false; // "Active" off and on tries the formats again
     }
@@ -255,6 +256,7 @@ void CaptureSession::StartSteps()
     const bool listed = system.GetCameras(cameras) == VmbErrorSuccess;
     if (listed) {
         TakeCamera(cameras);
+        ShowCameraList(cameras);
     }
     if (!listed || SP_ISNULL(camera)) {
         status::Write(status::kCannotFindCameras);
@@ -290,6 +292,8 @@ void CaptureSession::StartSteps()
     WriteTrigger(*SP_ACCESS(camera), settings);
     WriteBandwidth(*SP_ACCESS(camera), settings);
     ReadBackImageAndTiming();
+    const std::optional<int64_t> ticks = ReadInteger(*SP_ACCESS(camera), kFeatureTickFrequency);
+    tickFrequency = ticks && *ticks > 0 ? static_cast<uint64_t>(*ticks) : 0;
 
     observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
     SP_ACCESS(observer)->SetNewest(settings.newestFrame);
@@ -564,9 +568,46 @@ void CaptureSession::LetGo() noexcept
     }
     try {
         SP_ACCESS(cameraList)->Watch(camera, cameraId);
-        SetInfo(CaptureInfo());
+        CaptureInfo none;
+        none.cameras = Info().cameras; // shown again once the claim's change is seen
+        SetInfo(std::move(none));
     } catch (...) {
     }
+}
+
+void CaptureSession::RefreshCameraList()
+{
+    const bool listChanged = SP_ACCESS(cameraList)->TakeListChanged();
+    if (!apiStarted || (!listChanged && CameraClaims::Changes() == claimsSeen)) {
+        return;
+    }
+    CameraPtrVector cameras;
+    if (system.GetCameras(cameras) != VmbErrorSuccess) {
+        cameras.clear();
+    }
+    ShowCameraList(cameras);
+}
+
+void CaptureSession::ShowCameraList(const CameraPtrVector& cameras)
+{
+    claimsSeen = CameraClaims::Changes();
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const CameraPtr& listed : cameras) {
+        std::string id;
+        if (SP_ISNULL(listed) || SP_ACCESS(listed)->GetID(id) != VmbErrorSuccess) {
+            continue;
+        }
+        std::string serial;
+        std::string model;
+        SP_ACCESS(listed)->GetSerialNumber(serial);
+        SP_ACCESS(listed)->GetModel(model);
+        const char* state = !SP_ISNULL(camera) && id == cameraId ? "this node"
+            : CameraClaims::Held(id)                             ? "another node"
+                                                                 : "free";
+        rows.emplace_back("camera:" + id, serial + ", " + model + ", " + state);
+    }
+    MutexLock lock(infoLock);
+    shownInfo.cameras = std::move(rows);
 }
 
 void CaptureSession::SetInfo(CaptureInfo captureInfo)

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "CameraListObserver.h"
 #include "CaptureSettings.h"
@@ -54,6 +56,9 @@ inline constexpr char kPixelFormatMono[] = "Mono8";
 // 8-bit Bayer formats, in the order they are asked for.
 inline constexpr const char* kPixelFormatsBayer[]
     = {"BayerRG8", "BayerGR8", "BayerGB8", "BayerBG8"};
+// The frequency of a GigE camera's time stamp clock; other cameras count
+// nanoseconds.
+inline constexpr char kFeatureTickFrequency[] = "GevTimestampTickFrequency";
 // Grey in two bytes a pixel, the value in the low bits, deepest first.
 inline constexpr const char* kPixelFormatsMono16[] = {"Mono16", "Mono14", "Mono12", "Mono10"};
 
@@ -77,6 +82,10 @@ struct CaptureInfo {
     std::string settingsFile; // empty: none set; "loaded", or the camera API's result
     std::string trigger; // the frame-start trigger's mode and source, "On, Software"
     std::string whiteBalance;
+    // One row per camera the camera API lists: "camera:" and its ID, and its
+    // serial number, model and state ("free", "this node", "another node"),
+    // comma-separated.
+    std::vector<std::pair<std::string, std::string>> cameras;
 };
 
 // The output size the operator asks for while it holds no camera, or one
@@ -144,6 +153,9 @@ public:
     // while no camera is held. Any thread.
     int32_t OutputWidth() const { return outputWidth.load(std::memory_order_relaxed); }
     int32_t OutputHeight() const { return outputHeight.load(std::memory_order_relaxed); }
+    // The held camera's time stamp clock: "GevTimestampTickFrequency" (Hz)
+    // where it has it, else 0 (nanoseconds). Any thread.
+    uint64_t TickFrequency() const { return tickFrequency.load(std::memory_order_relaxed); }
     // What the info queries show; any thread.
     CaptureInfo Info() const EXCLUDES(infoLock);
     const FrameCounts& Counts() const { return *frameCounts; }
@@ -203,6 +215,11 @@ private:
     // starts nothing.
     void CancelReset() REQUIRES(captureLock);
     void SetInfo(CaptureInfo captureInfo) EXCLUDES(infoLock);
+    // Shows the cameras listed, each with its state for this instance.
+    void ShowCameraList(const AVT::VmbAPI::CameraPtrVector& cameras) REQUIRES(captureLock);
+    // Reads the camera list again when it changed or an instance of the
+    // process took or let go of a camera since it was last shown.
+    void RefreshCameraList() REQUIRES(captureLock);
 
     // The reset worker's steps, and their failure path.
     void RunReset() EXCLUDES(captureLock);
@@ -237,6 +254,9 @@ private:
     std::atomic<int32_t> pixelType{kPixelTypeRGBA8};
     std::atomic<int32_t> outputWidth{kDefaultOutputWidth};
     std::atomic<int32_t> outputHeight{kDefaultOutputHeight};
+    std::atomic<uint64_t> tickFrequency{0};
+    // The claims of the process as the camera list shown last saw them.
+    uint64_t claimsSeen GUARDED_BY(captureLock) = 0;
     // The observer of the running capture, shared with the camera API; none
     // while capture is stopped.
     AVT::VmbAPI::shared_ptr<FrameObserver> observer GUARDED_BY(captureLock);

@@ -83,6 +83,7 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
             && pFrame->GetHeight(candidate.height) == VmbErrorSuccess
             && pFrame->GetPixelFormat(format) == VmbErrorSuccess
             && pFrame->GetFrameID(candidate.id) == VmbErrorSuccess
+            && pFrame->GetTimestamp(candidate.timestamp) == VmbErrorSuccess
             && pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
         const std::optional<PixelLayout> layout = LayoutOfFormat(format);
         if (!readable || !layout) {
@@ -140,6 +141,7 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
         CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
         counts->delivered.fetch_add(1, std::memory_order_relaxed);
         counts->shownId.store(frame.id, std::memory_order_relaxed);
+        counts->shownTimestamp.store(frame.timestamp, std::memory_order_relaxed);
         counts->shownAgeNanoseconds.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                               std::chrono::steady_clock::now() - frame.arrival)
                                               .count(),

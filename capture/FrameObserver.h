@@ -35,6 +35,7 @@ struct FrameCounts {
     // The frame shown last: the camera's ID of it, and the time from its
     // arrival on the camera thread to the cook that wrote it.
     std::atomic<uint64_t> shownId{0};
+    std::atomic<uint64_t> shownTimestamp{0}; // the camera's, in its clock's ticks
     std::atomic<int64_t> shownAgeNanoseconds{0};
 };
 
@@ -81,6 +82,7 @@ private:
         uint32_t height = 0;
         PixelLayout format = PixelLayout::Mono8;
         VmbUint64_t id = 0;
+        VmbUint64_t timestamp = 0;
         std::chrono::steady_clock::time_point arrival{};
     };
 

@@ -1,5 +1,6 @@
 #include "Kestrik_TOP.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -17,7 +18,7 @@ static_assert(kestrik::kPixelTypeR8 == static_cast<int32_t>(OP_CPUMemPixelType::
 
 namespace {
 
-constexpr int32_t kInfoChannels = 6;
+constexpr int32_t kInfoChannels = 7;
 constexpr int32_t kInfoRows = 17;
 constexpr int32_t kInfoColumns = 2;
 
@@ -116,12 +117,22 @@ void Kestrik_TOP::getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* /*
         chan->name->setString("frame_id");
         chan->value = count(counts.shownId);
         break;
-    case 4:
+    case 4: {
+        // Seconds of the camera's clock: its ticks over their frequency, or
+        // nanoseconds where it gives none.
+        chan->name->setString("frame_time");
+        const uint64_t frequency = session.TickFrequency();
+        chan->value = static_cast<float>(
+            static_cast<double>(counts.shownTimestamp.load(std::memory_order_relaxed))
+            / (frequency != 0 ? static_cast<double>(frequency) : 1e9));
+        break;
+    }
+    case 5:
         chan->name->setString("camera_fps");
         chan->value = static_cast<float>(cameraRate.Rate(
             counts.arrived.load(std::memory_order_relaxed), kestrik::RateMeter::Clock::now()));
         break;
-    case 5:
+    case 6:
         chan->name->setString("frame_age_ms");
         chan->value = static_cast<float>(
             static_cast<double>(counts.shownAgeNanoseconds.load(std::memory_order_relaxed)) / 1e6);
@@ -133,7 +144,12 @@ void Kestrik_TOP::getInfoCHOPChan(int32_t index, OP_InfoCHOPChan* chan, void* /*
 
 bool Kestrik_TOP::getInfoDATSize(OP_InfoDATSize* infoSize, void* /*reserved1*/)
 {
-    infoSize->rows = kInfoRows;
+    std::size_t cameras = 0;
+    try {
+        cameras = session.Info().cameras.size();
+    } catch (...) {
+    }
+    infoSize->rows = kInfoRows + static_cast<int32_t>(std::min<std::size_t>(cameras, 1000));
     infoSize->cols = kInfoColumns;
     infoSize->byColumn = false;
     return true;
@@ -142,11 +158,20 @@ bool Kestrik_TOP::getInfoDATSize(OP_InfoDATSize* infoSize, void* /*reserved1*/)
 void Kestrik_TOP::getInfoDATEntries(
     int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* /*reserved1*/)
 {
-    if (nEntries < kInfoColumns || index < 0 || index >= kInfoRows) {
+    if (nEntries < kInfoColumns || index < 0) {
         return;
     }
     try {
         const kestrik::CaptureInfo info = session.Info();
+        if (index >= kInfoRows) {
+            // The camera list, after the key and value rows; a row the list
+            // no longer has (it changed since the size was asked) is empty.
+            const auto camera = static_cast<std::size_t>(index - kInfoRows);
+            const bool listed = camera < info.cameras.size();
+            entries->values[0]->setString(listed ? info.cameras[camera].first.c_str() : "");
+            entries->values[1]->setString(listed ? info.cameras[camera].second.c_str() : "");
+            return;
+        }
         // Each row a name and what the camera reads back; empty while no
         // camera is held or it lacks the feature.
         const std::pair<const char*, const std::string*> rows[kInfoRows] = {

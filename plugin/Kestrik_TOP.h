@@ -40,7 +40,8 @@ public:
     void execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs, TOP_Context* context,
         void* reserved1) override;
     // "frames_delivered", "frames_dropped" and "frames_incomplete" since
-    // creation, the "frame_id" of the frame shown last, "camera_fps" (complete
+    // creation, the "frame_id" and "frame_time" (the camera's clock, in
+    // seconds) of the frame shown last, "camera_fps" (complete
     // frames a second arriving, over the last second) and "frame_age_ms"
     // (from the shown frame's arrival to the cook that wrote it).
     int32_t getNumInfoCHOPChans(void* reserved1) override;
@@ -48,7 +49,9 @@ public:
     // Rows "camera_id", "pixel_format", "serial_number", "exposure_time",
     // "gain", "width", "height", "offset_x", "offset_y", "binning",
     // "frame_rate", "packet_size", "bandwidth", "user_set", "settings_file",
-    // "trigger" and "white_balance", each a name and a value.
+    // "trigger" and "white_balance", each a name and a value; then one row
+    // per camera the camera API lists, "camera:" and its ID, its serial
+    // number, model and state.
     bool getInfoDATSize(OP_InfoDATSize* infoSize, void* reserved1) override;
     void getInfoDATEntries(
         int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* reserved1) override;

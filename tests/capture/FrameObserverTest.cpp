@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
         // image has: not copied (the copy would read past the image).
         ScreeningCase{"RgbReportsMoreThanItsImageHolds", {VmbFrameStatusComplete, 1400, 1100},
             {"GetReceiveStatus(0)", "GetImageSize(0)", "GetWidth(0)", "GetHeight(0)",
-                "GetPixelFormat(0)", "GetFrameID(0)", "GetImage(0)", "QueueFrame(DEV_SIM0, 0)"}}),
+                "GetPixelFormat(0)", "GetFrameID(0)", "GetTimestamp(0)", "GetImage(0)",
+                "QueueFrame(DEV_SIM0, 0)"}}),
     CaseName());
 
 TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
@@ -62,7 +63,8 @@ TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     EXPECT_EQ(simulator().calls(),
         (std::vector<std::string>{"GetReceiveStatus(0)", "GetImageSize(0)", "GetWidth(0)",
-            "GetHeight(0)", "GetPixelFormat(0)", "GetFrameID(0)", "GetImage(0)"}));
+            "GetHeight(0)", "GetPixelFormat(0)", "GetFrameID(0)", "GetTimestamp(0)",
+            "GetImage(0)"}));
     simulator().clearCalls();
 
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);

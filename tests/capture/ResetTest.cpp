@@ -107,7 +107,8 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     const std::vector<std::string> expectedStart
         = {"GetFeatureByName(DEV_SIM0, DeviceReset)", "RunCommand(DeviceReset)",
             "IsCommandDone(DeviceReset)", "StopContinuousImageAcquisition(DEV_SIM0)",
-            "Close(DEV_SIM0)", "GetCameras()", "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"};
+            "Close(DEV_SIM0)", "GetCameras()", "GetID(DEV_SIM0)", "GetID(DEV_SIM0)",
+            "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)", "Open(DEV_SIM0, 1)"};
     ASSERT_GE(calls.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expectedStart.size()),
         expectedStart);
@@ -210,7 +211,7 @@ TEST_F(ResetTest, PulseReturnsAtOnceAndCooksGoOnAtTheirRateMeanwhile)
         EXPECT_TRUE(cooked_.executed);
     }
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(callsNamed("GetCameras").empty());
+    EXPECT_TRUE(callsNamed("Open").empty()) << "a cook started capture during the reset";
     hold.release();
     awaitReset();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));

@@ -58,6 +58,9 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
+// A start shows the camera list: each listed camera's ID, serial number
+// and model, read without opening it.
+
 // What a start looks for and reads back on a camera that has none of the
 // region, frame rate, transport, trigger and white balance features:
 // lookups only, no writes.
@@ -71,7 +74,8 @@ const std::vector<std::string> kReadBack = {"GetFeatureByName(DEV_SIM0, Width)",
     "GetFeatureByName(DEV_SIM0, GVSPPacketSize)",
     "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
     "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)",
-    "GetFeatureByName(DEV_SIM0, TriggerMode)", "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)"};
+    "GetFeatureByName(DEV_SIM0, TriggerMode)", "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)",
+    "GetFeatureByName(DEV_SIM0, GevTimestampTickFrequency)"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
     ::testing::Values(
@@ -79,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
             {"Vimba Startup!", "Camera Found"}, true, 1,
             {"End capture", "Closed Camera", "Vimba shutdown!"},
             concat(concat(concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
-                                      "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
+                                      "GetID(DEV_SIM0)", "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
                               kPacketSizeLookup),
                        concat({"GetFeatureByName(DEV_SIM0, PixelFormat)",
                                   "SetValue(PixelFormat, RGB8Packed)"},
@@ -90,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
             {"Vimba Startup!", "Camera Found", "Set pixel format Mono8"}, true, 3,
             {"End capture", "Closed Camera", "Vimba shutdown!"},
             concat(concat(concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
-                                      "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
+                                      "GetID(DEV_SIM0)", "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
                               kPacketSizeLookup),
                        concat({"GetFeatureByName(DEV_SIM0, PixelFormat)",
                                   "SetValue(PixelFormat, RGB8Packed)",
@@ -128,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
             },
             {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
             concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
+                       "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)",
                        "Open(DEV_SIM0, 1)"},
                 kLeaveCalls)},
         // A failed acquisition start closes the camera and is not running.
@@ -139,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
             },
             {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
             concat(concat(concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
-                                      "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
+                                      "GetID(DEV_SIM0)", "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
                               kPacketSizeLookup),
                        concat({"GetFeatureByName(DEV_SIM0, PixelFormat)",
                                   "SetValue(PixelFormat, RGB8Packed)"},
@@ -162,8 +167,11 @@ TEST_F(LifecycleEdgeTest, OnlyTheFirstListedCameraIsUsed)
     create();
     EXPECT_TRUE(simulator().isAcquiring(0));
     EXPECT_FALSE(simulator().isOpen(1));
+    // The second is described in the camera list, never opened or touched.
     for (const std::string& call : simulator().calls()) {
-        EXPECT_EQ(call.find("DEV_SIM1"), std::string::npos) << call;
+        const bool description = call == "GetID(DEV_SIM1)" || call == "GetSerialNumber(DEV_SIM1)"
+            || call == "GetModel(DEV_SIM1)";
+        EXPECT_TRUE(description || call.find("DEV_SIM1") == std::string::npos) << call;
     }
 }
 

@@ -80,11 +80,11 @@ TEST_F(QueriesTest, OutputFormatIsFixed)
 TEST_F(QueriesTest, InfoChannelsAndTableSize)
 {
     create();
-    EXPECT_EQ(top_->getNumInfoCHOPChans(nullptr), 6);
+    EXPECT_EQ(top_->getNumInfoCHOPChans(nullptr), 7);
     alignas(8) unsigned char record[52];
     std::memset(record, kUnwritten, sizeof record);
     EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));
-    EXPECT_EQ(at<int32_t>(record, 0), 17);
+    EXPECT_EQ(at<int32_t>(record, 0), 17); // no camera is listed
     EXPECT_EQ(at<int32_t>(record, 4), 2);
     EXPECT_EQ(record[8], 0);
     expectOnlyWritten(record, sizeof record, {{0, 9}});
@@ -98,18 +98,21 @@ TEST_F(QueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
     cook();
     const host::NodeInfo info = host_->info();
     EXPECT_TRUE(info.problem.empty()) << info.problem;
-    ASSERT_EQ(info.channels.size(), 6U);
+    ASSERT_EQ(info.channels.size(), 7U);
     EXPECT_EQ(info.channels[0].name, "frames_delivered");
     EXPECT_EQ(info.channels[0].value, 1.0F);
     EXPECT_EQ(info.channels[1].name, "frames_dropped");
     EXPECT_EQ(info.channels[1].value, 0.0F);
     EXPECT_EQ(info.channels[2].name, "frames_incomplete");
     EXPECT_EQ(info.channels[3].name, "frame_id");
-    EXPECT_EQ(info.channels[4].name, "camera_fps");
-    EXPECT_EQ(info.channels[5].name, "frame_age_ms");
-    ASSERT_GE(info.table.size(), 2U);
+    EXPECT_EQ(info.channels[4].name, "frame_time");
+    EXPECT_EQ(info.channels[5].name, "camera_fps");
+    EXPECT_EQ(info.channels[6].name, "frame_age_ms");
+    ASSERT_EQ(info.table.size(), 18U) << "17 rows and the one camera listed";
     EXPECT_EQ(info.table[0], (std::vector<std::string>{"camera_id", "DEV_SIM0"}));
     EXPECT_EQ(info.table[1], (std::vector<std::string>{"pixel_format", "RGB8Packed"}));
+    EXPECT_EQ(info.table[17],
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, this node"}));
 }
 
 // Keeps each declaration as the host would: numeric ones as raw bytes, and

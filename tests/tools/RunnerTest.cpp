@@ -145,7 +145,7 @@ TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
     }
     EXPECT_EQ(channels,
         (std::vector<std::string>{"frames_delivered", "frames_dropped", "frames_incomplete",
-            "frame_id", "camera_fps", "frame_age_ms"}));
+            "frame_id", "frame_time", "camera_fps", "frame_age_ms"}));
     ASSERT_GE(info["table"].size(), 2U);
     EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
     EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));
