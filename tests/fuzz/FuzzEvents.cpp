@@ -1,15 +1,14 @@
 // libFuzzer target: the input is a sequence of host and camera events (create,
 // destroy, cooks, pulses with any name, every parameter with any value a
-// host may hand over (camera names, formats, exposure modes, values that are
-// not numbers), frames with any status, size and format (Bayer included),
-// unplugs during a notification, resets pulsed on a second host thread while
-// the first cooks, and every fault of the simulated runtime). The operator
-// lives in a node of the host emulator. Checked after every event: no cook
-// leaves an error on the node; a picture the host shows after an upload
-// holds no byte the cook did not write and is exactly a frame delivered,
-// upright (for a Bayer frame: every site keeps its raw sample); the operator
-// holds at most one frame once its reset has ended; once the operator is
-// destroyed no frame or observer is alive.
+// host may hand over (camera names, formats, exposure modes, regions, frame
+// rates, user sets, settings files, triggers, values that are not numbers), frames with any status,
+// size and format (Bayer included), unplugs during a notification, resets pulsed on a second host
+// thread while the first cooks, and every fault of the simulated runtime). The operator lives in a
+// node of the host emulator. Checked after every event: no cook leaves an error on the node; a
+// picture the host shows after an upload holds no byte the cook did not write and is exactly a
+// frame delivered, upright (for a Bayer frame: every site keeps its raw sample); the operator holds
+// at most one frame once its reset has ended; once the operator is destroyed no frame or observer
+// is alive.
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +105,7 @@ private:
     void event(Reader& in)
     {
         sim::Runtime& s = sim::Runtime::instance();
-        switch (in.next() % 24) {
+        switch (in.next() % 28) {
         case 0:
             if (node_->instance() == nullptr && !node_->create()) {
                 fail("the node did not create the operator");
@@ -183,7 +182,7 @@ private:
             cameraName(in);
             break;
         case 17:
-            menu(in, "Format", 3);
+            menu(in, "Format", 5);
             break;
         case 18:
             menu(in, "Exposuremode", 3);
@@ -213,6 +212,39 @@ private:
             break;
         case 22:
             resetOnASecondThread(in);
+            break;
+        case 24: {
+            // The other menus, on a camera that may lack their features.
+            static const std::pair<const char*, int> kMenus[]
+                = {{"Region", 3}, {"Frameratemode", 2}, {"Userset", 5}, {"Trigger", 8},
+                    {"Triggeredge", 2}, {"Whitebalance", 3}};
+            const auto& [name, items] = kMenus[in.next() % 6];
+            menu(in, name, items);
+            break;
+        }
+        case 25: {
+            static const char* const kNumbers[]
+                = {"Width", "Height", "Offsetx", "Offsety", "Binning", "Framerate", "Bandwidth"};
+            number(in, kNumbers[in.next() % 7]);
+            break;
+        }
+        case 26: {
+            const uint8_t which = in.next();
+            if (which % 2 == 0) {
+                node_->setParameter("Newestframe", (which / 2) % 2);
+            } else {
+                // Settings files the runtime cannot load: missing, relative,
+                // a folder.
+                static const char* const kPaths[]
+                    = {"", "/nonexistent/camera.xml", "camera.xml", "/"};
+                node_->setParameter("Settingsfile", std::string(kPaths[(which / 2) % 4]));
+            }
+            break;
+        }
+        case 27:
+            if (node_->instance() != nullptr) {
+                node_->pulse("Softtrigger");
+            }
             break;
         default: {
             // Formats the node cannot take.
