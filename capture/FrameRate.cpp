@@ -10,7 +10,11 @@ VmbErrorType WriteFrameRate(AVT::VmbAPI::Camera& camera, const CaptureSettings& 
         return VmbErrorSuccess;
     }
     if (HasFeature(camera, kFeatureFrameRate)) {
-        if (HasFeature(camera, kFeatureFrameRateEnable)) {
+        // Written only while it is off: cameras lock the enable while they
+        // stream, and writing it again would have every change of the rate
+        // refused there, and capture restarted for it.
+        if (HasFeature(camera, kFeatureFrameRateEnable)
+            && ReadText(camera, kFeatureFrameRateEnable, FeatureType::Boolean) != "true") {
             const VmbErrorType enabled = SetBoolean(camera, kFeatureFrameRateEnable, true);
             if (enabled != VmbErrorSuccess) {
                 return enabled;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/PluginTest.h"
 
@@ -103,8 +104,8 @@ TEST_P(RunnerPictureTest, LastPictureIsTheCamerasFrameUpright)
     // A frame held while the cook copies another leaves the camera one in
     // its queue: an exposure finds none only when a notification takes
     // longer than a camera period, as under a sanitizer on a loaded machine.
-    EXPECT_LE(summary["camera"]["dropped"].get<long>() * 20,
-        summary["camera"]["produced"].get<long>());
+    EXPECT_LE(
+        summary["camera"]["dropped"].get<long>() * 20, summary["camera"]["produced"].get<long>());
     EXPECT_GT(summary["camera"]["produced"].get<long>(), 0);
     EXPECT_EQ(summary["pixelType"], mono ? 3 : 1);
     EXPECT_EQ(summary["output"]["width"], c.width);
@@ -130,7 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunnerPictureTest,
         PictureCase{"SmallerCamera", Camera::Colour, "--size 800x600", 1280, 1024, 800, 600},
         PictureCase{
             "HostOverridesTheSize", Camera::Colour, "--output-size 640x360", 640, 360, 1280, 1024},
-        PictureCase{"TwoHostThreads", Camera::Mono, "--host-threads 2", 1280, 1024, 1280, 1024}),
+        PictureCase{"TwoHostThreads", Camera::Mono, "--host-threads 2", 1280, 1024, 1280, 1024},
+        // Cameras with a region: the host's picture is the camera's size.
+        PictureCase{"GigeCameraWhole", Camera::Colour, "--family gige --size 1936x1216", 1936, 1216,
+            1936, 1216},
+        PictureCase{
+            "UsbGreyCameraWhole", Camera::Mono, "--family usb --size 640x480", 640, 480, 640, 480}),
     CaseName());
 
 TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
@@ -218,6 +224,49 @@ TEST(RunnerTest, BayerCameraIsShownInColour)
     EXPECT_LT(red[1], 40);
     EXPECT_LT(red[2], 40);
     EXPECT_EQ(red[3], 255);
+    std::filesystem::remove_all(folder);
+}
+
+// A Custom region of a 1936 x 1216 GigE camera, 800 x 600 centred: the host's
+// picture is the region, at its size, and the info table reads it back.
+TEST(RunnerTest, CustomRegionOfAGigeCamera)
+{
+    const std::filesystem::path folder = freshFolder("region");
+    const Result r = run("--cooks 60 --camera-fps 20 --json --family gige --size 1936x1216 "
+                         "--region custom --width 800 --height 600 --out "
+            + folder.string(),
+        false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const nlohmann::json summary = nlohmann::json::parse(r.out);
+    EXPECT_EQ(summary["output"]["width"], 800);
+    EXPECT_EQ(summary["output"]["height"], 600);
+    EXPECT_GT(summary["framesDelivered"].get<long>(), 0);
+    const nlohmann::json& table = summary["info"]["table"];
+    ASSERT_EQ(table.size(), 13U);
+    EXPECT_EQ(table[5], nlohmann::json::parse(R"(["width", "800"])"));
+    EXPECT_EQ(table[6], nlohmann::json::parse(R"(["height", "600"])"));
+    EXPECT_EQ(table[7], nlohmann::json::parse(R"(["offset_x", "568"])"));
+    EXPECT_EQ(table[8], nlohmann::json::parse(R"(["offset_y", "308"])"));
+
+    const host::ShownPicture last = readPng(folder / "last.png", 4);
+    ASSERT_EQ(last.width, 800);
+    ASSERT_EQ(last.height, 600);
+    const std::optional<uint32_t> frame = shownFrameNumber(last);
+    ASSERT_TRUE(frame);
+    std::vector<uint8_t> rgb(800 * 600 * 3);
+    sim::Runtime::renderRegion(*frame, sim::Runtime::Region{1936, 1216, 568, 308, 800, 600},
+        sim::PixelFormat::Rgb8Packed, rgb.data());
+    ExpectedPicture expected;
+    expected.width = 800;
+    expected.height = 600;
+    expected.bytes.resize(800 * 600 * 4);
+    for (std::size_t p = 0; p < 800 * 600; ++p) {
+        expected.bytes[4 * p] = rgb[3 * p];
+        expected.bytes[4 * p + 1] = rgb[3 * p + 1];
+        expected.bytes[4 * p + 2] = rgb[3 * p + 2];
+        expected.bytes[4 * p + 3] = 255;
+    }
+    EXPECT_EQ(pictureDifference(last, expected), "");
     std::filesystem::remove_all(folder);
 }
 

@@ -49,8 +49,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
         "--unplug", options.unplugs, "pull the first camera's cable at a cook or second");
     app.add_option("--plug", options.plugs, "plug the first camera in again at a cook or second");
     app.add_option("--camera", options.camera, "the operator's \"Camera\": an ID or serial number");
-    app.add_option("--format", options.format, "the operator's \"Format\": auto, bayer, mono")
-        ->check(CLI::IsMember({"auto", "bayer", "mono"}));
+    app.add_option("--format", options.format,
+           "the operator's \"Format\": auto, bayer, mono, mono16 (the deepest two-byte grey "
+           "the camera offers)")
+        ->check(CLI::IsMember({"auto", "bayer", "mono", "mono16"}));
     app.add_option("--exposure", options.exposure,
            "exposure time in microseconds, with the operator's exposure set to Manual")
         ->check(CLI::PositiveNumber);
@@ -60,10 +62,40 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
         "the operator's exposure set to Auto (both auto modes Continuous)");
     app.add_flag("--newest-frame", options.newestFrame,
         "the operator's \"Newest Frame\" on: each cook shows the newest complete frame");
+    app.add_option("--region", options.region,
+           "the operator's \"Region\": camera (nothing written), full, custom (--width, "
+           "--height, --offset-x, --offset-y)")
+        ->check(CLI::IsMember({"camera", "full", "custom"}));
+    app.add_option("--width", options.width, "the operator's \"Width\", with --region custom")
+        ->check(CLI::Range(1, 16384));
+    app.add_option("--height", options.height, "the operator's \"Height\", with --region custom")
+        ->check(CLI::Range(1, 16384));
+    app.add_option("--offset-x", options.offsetX,
+           "the operator's \"Offsetx\", with --region custom; -1: centred")
+        ->check(CLI::Range(-1, 16384));
+    app.add_option("--offset-y", options.offsetY,
+           "the operator's \"Offsety\", with --region custom; -1: centred")
+        ->check(CLI::Range(-1, 16384));
+    app.add_option("--binning", options.binning,
+           "the operator's \"Binning\", 1 to 8 in both directions (0: nothing written)")
+        ->check(CLI::Range(0, 8));
+    app.add_option("--frame-rate", options.frameRate,
+           "the operator's \"Framerate\" in Hz, with \"Frameratemode\" Fixed")
+        ->check(CLI::Range(0.01, 1000.0));
+    app.add_option("--bandwidth", options.bandwidth,
+           "the operator's \"Bandwidth\" in MB/s (0: nothing written)")
+        ->check(CLI::Range(0.0, 1000.0));
+    app.add_option("--family", options.family,
+           "the cameras' features: basic (format, exposure, gain, reset), gige or usb (the "
+           "vendor's GigE and USB cameras: region, binning, frame rate, deeper greys, "
+           "transport), colour unless --mono")
+        ->default_val("basic")
+        ->check(CLI::IsMember({"basic", "gige", "usb"}));
     app.add_option("--cameras", options.cameras, "simulated cameras in the list")
         ->default_val(1)
         ->check(CLI::Range(0, 16));
-    auto* mono = app.add_flag("--mono", options.mono, "cameras accept \"Mono8\" only");
+    auto* mono = app.add_flag("--mono", options.mono,
+        "grey cameras: \"Mono8\" only (basic), or with the family's deeper greys");
     app.add_option("--bayer", options.bayer,
            "cameras offer no RGB colour format but this 8-bit Bayer format (and \"Mono8\"): "
            "rg, gr, gb, bg")

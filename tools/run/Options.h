@@ -25,11 +25,22 @@ struct Options {
     std::vector<std::string> plugs; // and plugged in again
     // Operator parameters set after creation; empty or unset: the default.
     std::string camera; // "Camera"
-    std::string format; // "Format": auto, bayer, mono
+    std::string format; // "Format": auto, bayer, mono, mono16
     std::optional<double> exposure; // "Exposuretime", with "Exposuremode" Manual
     std::optional<double> gain; // "Gain", with "Exposuremode" Manual
     bool exposureAuto = false; // "Exposuremode" Auto
     bool newestFrame = false; // "Newestframe" on
+    std::string region; // "Region": camera, full, custom
+    std::optional<int> width; // "Width"
+    std::optional<int> height; // "Height"
+    std::optional<int> offsetX; // "Offsetx"; -1: centred
+    std::optional<int> offsetY; // "Offsety"
+    std::optional<int> binning; // "Binning"
+    std::optional<double> frameRate; // "Framerate", with "Frameratemode" Fixed
+    std::optional<double> bandwidth; // "Bandwidth", MB/s
+    // The cameras' feature family: basic (the default), gige or usb, the
+    // simulated runtime's presets of the vendor's GigE and USB cameras.
+    std::string family = "basic";
     int cameras = 1;
     bool mono = false;
     // rg, gr, gb, bg: cameras with no RGB colour format but that 8-bit Bayer

@@ -22,6 +22,16 @@ bool writePng(const std::string& path, const host::ShownPicture& picture)
         return stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.bytes.data(),
                    picture.width * 4)
             != 0;
+    case OP_CPUMemPixelType::R16Fixed: {
+        // The high byte of each little-endian value: an 8-bit grey PNG.
+        std::vector<uint8_t> grey(picture.bytes.size() / 2);
+        for (std::size_t i = 0; i < grey.size(); ++i) {
+            grey[i] = picture.bytes[2 * i + 1];
+        }
+        return stbi_write_png(
+                   path.c_str(), picture.width, picture.height, 1, grey.data(), picture.width)
+            != 0;
+    }
     case OP_CPUMemPixelType::BGRA8Fixed: {
         std::vector<uint8_t> rgba(picture.bytes);
         for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {

@@ -12,8 +12,9 @@
 namespace kestrik::run {
 
 // Writes the picture upright: RGBA8Fixed and BGRA8Fixed as colour with
-// alpha, R8Fixed as grey. False for other pixel types, an empty picture or
-// a file that cannot be written.
+// alpha, R8Fixed as grey, R16Fixed as 8-bit grey (each value's high byte).
+// False for other pixel types, an empty picture or a file that cannot be
+// written.
 bool writePng(const std::string& path, const host::ShownPicture& picture);
 
 // The frame number the simulated camera stamped into the first four bytes

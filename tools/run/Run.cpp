@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -302,6 +303,26 @@ void setParameters(const Options& options, host::HostEmulator& node)
     }
     if (options.newestFrame) {
         node.setParameter("Newestframe", 1.0);
+    }
+    if (!options.region.empty()) {
+        std::string item = options.region;
+        item[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+        node.setParameter("Region", item);
+    }
+    const std::pair<const char*, const std::optional<int>*> whole[]
+        = {{"Width", &options.width}, {"Height", &options.height}, {"Offsetx", &options.offsetX},
+            {"Offsety", &options.offsetY}, {"Binning", &options.binning}};
+    for (const auto& [name, value] : whole) {
+        if (*value) {
+            node.setParameter(name, static_cast<double>(**value));
+        }
+    }
+    if (options.frameRate) {
+        node.setParameter("Frameratemode", std::string("Fixed"));
+        node.setParameter("Framerate", *options.frameRate);
+    }
+    if (options.bandwidth) {
+        node.setParameter("Bandwidth", *options.bandwidth);
     }
 }
 

@@ -27,13 +27,24 @@ void addSimulatedCameras(const Options& options)
     } else if (options.bayer == "bg") {
         bayer.push_back(sim::PixelFormat::BayerBG8);
     }
+    const sim::Sensor sensor = options.mono ? sim::Sensor::Mono : sim::Sensor::Colour;
     for (int i = 0; i < options.cameras; ++i) {
         sim::CameraSpec spec;
+        if (options.family == "gige") {
+            spec = sim::CameraSpec::gige(sensor);
+        } else if (options.family == "usb") {
+            spec = sim::CameraSpec::usb(sensor);
+        } else if (!options.mono) {
+            spec.colour = sim::ColourName::Rgb8Packed;
+        } else {
+            spec.colour = sim::ColourName::None;
+        }
         spec.width = static_cast<uint32_t>(size.width);
         spec.height = static_cast<uint32_t>(size.height);
-        spec.colour
-            = options.mono || !bayer.empty() ? sim::ColourName::None : sim::ColourName::Rgb8Packed;
-        spec.bayerFormats = bayer;
+        if (!bayer.empty()) {
+            spec.colour = sim::ColourName::None;
+            spec.bayerFormats = bayer;
+        }
         spec.hasDeviceReset = !options.noDeviceReset;
         spec.frameRate = options.cameraFps;
         spec.faultRates.incomplete = options.incomplete;
