@@ -92,7 +92,7 @@ TEST_P(FrameRateTest, WrittenUnderTheFamilysNameAtTheStart)
     EXPECT_DOUBLE_EQ(std::stod(simulator().featureValue(0, c.rateFeature)), c.result);
     EXPECT_DOUBLE_EQ(simulator().frameRateInForce(0), c.inForce);
     const host::NodeInfo info = host_->info();
-    ASSERT_EQ(info.table.size(), 13U);
+    ASSERT_GE(info.table.size(), 13U);
     EXPECT_EQ(info.table[10][0], "frame_rate");
     EXPECT_DOUBLE_EQ(std::stod(info.table[10][1]), c.result);
     expectFramesFlow();

@@ -264,7 +264,10 @@ TEST_F(RegionTest, InfoTableReadsTheRegionBack)
     restart();
     cook();
     const host::NodeInfo info = host_->info();
-    EXPECT_EQ(info.table,
+    ASSERT_GE(info.table.size(), 13U);
+    // The rows of the region, frame rate and transport; those of the set-up
+    // and the camera list follow.
+    EXPECT_EQ(std::vector<std::vector<std::string>>(info.table.begin(), info.table.begin() + 13),
         (std::vector<std::vector<std::string>>{{"camera_id", "DEV_SIM0"}, {"pixel_format", "Mono8"},
             {"serial_number", "SIM0"}, {"exposure_time", ""}, {"gain", ""}, {"width", "800"},
             {"height", "600"}, {"offset_x", "568"}, {"offset_y", "308"}, {"binning", "1"},

@@ -50,20 +50,24 @@ std::vector<std::string> writes()
 
 class TransportTest : public PluginTest { };
 
-// With every parameter at its default, a start on a GigE camera looks its
-// features up and reads them back, and writes only the pixel format, after
-// the packet-size command that follows the open.
+// With every parameter at its default, a start on a GigE camera describes
+// the listed cameras, looks its features up and reads them back (region,
+// frame rate, transport, trigger, white balance, clock), and writes only the
+// pixel format, after the packet-size command that follows the open: no
+// user set, settings file, region, binning, frame rate, trigger, white
+// balance or bandwidth is written.
 TEST_F(TransportTest, DefaultStartWritesOnlyTheFormatAfterThePacketSizeCommand)
 {
     simulator().addCamera(presetCamera(FeatureFamily::GigE));
     create();
     EXPECT_EQ(simulator().calls(),
         (std::vector<std::string>{"Startup()", "RegisterCameraListObserver()", "GetCameras()",
-            "GetID(DEV_SIM0)", "Open(DEV_SIM0, 1)",
-            "GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)", "RunCommand(GVSPAdjustPacketSize)",
-            "IsCommandDone(GVSPAdjustPacketSize)", "GetFeatureByName(DEV_SIM0, PixelFormat)",
-            "SetValue(PixelFormat, RGB8Packed)", "GetFeatureByName(DEV_SIM0, Width)",
-            "GetValue(Width)", "GetFeatureByName(DEV_SIM0, Height)", "GetValue(Height)",
+            "GetID(DEV_SIM0)", "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)",
+            "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)",
+            "RunCommand(GVSPAdjustPacketSize)", "IsCommandDone(GVSPAdjustPacketSize)",
+            "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
+            "GetFeatureByName(DEV_SIM0, Width)", "GetValue(Width)",
+            "GetFeatureByName(DEV_SIM0, Height)", "GetValue(Height)",
             "GetFeatureByName(DEV_SIM0, OffsetX)", "GetValue(OffsetX)",
             "GetFeatureByName(DEV_SIM0, OffsetY)", "GetValue(OffsetY)",
             "GetFeatureByName(DEV_SIM0, BinningHorizontal)", "GetValue(BinningHorizontal)",
@@ -71,7 +75,11 @@ TEST_F(TransportTest, DefaultStartWritesOnlyTheFormatAfterThePacketSizeCommand)
             "GetFeatureByName(DEV_SIM0, AcquisitionFrameRateAbs)",
             "GetValue(AcquisitionFrameRateAbs)", "GetFeatureByName(DEV_SIM0, GVSPPacketSize)",
             "GetValue(GVSPPacketSize)", "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
-            "GetValue(StreamBytesPerSecond)", "StartContinuousImageAcquisition(DEV_SIM0, 3)",
+            "GetValue(StreamBytesPerSecond)", "GetFeatureByName(DEV_SIM0, TriggerMode)",
+            "GetValue(TriggerMode)", "GetFeatureByName(DEV_SIM0, TriggerSource)",
+            "GetValue(TriggerSource)", "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)",
+            "GetValue(BalanceWhiteAuto)", "GetFeatureByName(DEV_SIM0, GevTimestampTickFrequency)",
+            "GetValue(GevTimestampTickFrequency)", "StartContinuousImageAcquisition(DEV_SIM0, 3)",
             "GetSerialNumber(DEV_SIM0)"}));
     EXPECT_EQ(simulator().featureValue(0, "GVSPPacketSize"), "8228");
     cook();

@@ -242,7 +242,7 @@ TEST(RunnerTest, CustomRegionOfAGigeCamera)
     EXPECT_EQ(summary["output"]["height"], 600);
     EXPECT_GT(summary["framesDelivered"].get<long>(), 0);
     const nlohmann::json& table = summary["info"]["table"];
-    ASSERT_EQ(table.size(), 13U);
+    ASSERT_GE(table.size(), 13U);
     EXPECT_EQ(table[5], nlohmann::json::parse(R"(["width", "800"])"));
     EXPECT_EQ(table[6], nlohmann::json::parse(R"(["height", "600"])"));
     EXPECT_EQ(table[7], nlohmann::json::parse(R"(["offset_x", "568"])"));
