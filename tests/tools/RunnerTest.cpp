@@ -229,6 +229,28 @@ TEST(RunnerTest, BayerCameraIsShownInColour)
 
 // A Custom region of a 1936 x 1216 GigE camera, 800 x 600 centred: the host's
 // picture is the region, at its size, and the info table reads it back.
+// A camera in software trigger mode, pulsed every 10 cooks: one frame a
+// pulse reaches the host, and none comes without one.
+TEST(RunnerTest, SoftwareTriggeredCameraShowsOneFrameAPulse)
+{
+    const Result r = run("--family usb --trigger software --soft-trigger-every 10 --cooks 120 "
+                         "--rate 60 --camera-fps 60 --json",
+        false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const nlohmann::json summary = nlohmann::json::parse(r.out);
+    const long produced = summary["camera"]["produced"].get<long>();
+    // 12 pulses; the first may come before the trigger is written.
+    EXPECT_GE(produced, 10);
+    EXPECT_LE(produced, 12) << "frames without a pulse";
+    EXPECT_GE(summary["framesDelivered"].get<long>(), produced - 1);
+    EXPECT_LE(summary["framesDelivered"].get<long>(), produced);
+    bool triggerRow = false;
+    for (const nlohmann::json& row : summary["info"]["table"]) {
+        triggerRow = triggerRow || row == nlohmann::json::parse(R"(["trigger", "On, Software"])");
+    }
+    EXPECT_TRUE(triggerRow);
+}
+
 TEST(RunnerTest, CustomRegionOfAGigeCamera)
 {
     const std::filesystem::path folder = freshFolder("region");

@@ -85,6 +85,26 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     app.add_option("--bandwidth", options.bandwidth,
            "the operator's \"Bandwidth\" in MB/s (0: nothing written)")
         ->check(CLI::Range(0.0, 1000.0));
+    app.add_option("--userset", options.userSet,
+           "the operator's \"Userset\", loaded at each open: camera (none), default, userset1 "
+           "to userset3")
+        ->check(CLI::IsMember({"camera", "default", "userset1", "userset2", "userset3"}));
+    app.add_option("--settings-file", options.settingsFile,
+        "the operator's \"Settingsfile\", loaded at each open after the user set");
+    app.add_option("--trigger", options.trigger,
+           "the operator's \"Trigger\": camera (nothing written), freerun, software, line0 to "
+           "line4")
+        ->check(CLI::IsMember(
+            {"camera", "freerun", "software", "line0", "line1", "line2", "line3", "line4"}));
+    app.add_option("--trigger-edge", options.triggerEdge,
+           "the operator's \"Triggeredge\", with a line trigger: rising, falling")
+        ->check(CLI::IsMember({"rising", "falling"}));
+    app.add_option("--soft-trigger-every", options.softTriggerEvery,
+           "pulse \"Softtrigger\" every N cooks (with --trigger software)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--white-balance", options.whiteBalance,
+           "the operator's \"Whitebalance\": camera (nothing written), continuous, once")
+        ->check(CLI::IsMember({"camera", "continuous", "once"}));
     app.add_option("--family", options.family,
            "the cameras' features: basic (format, exposure, gain, reset), gige or usb (the "
            "vendor's GigE and USB cameras: region, binning, frame rate, deeper greys, "

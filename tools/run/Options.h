@@ -38,6 +38,12 @@ struct Options {
     std::optional<int> binning; // "Binning"
     std::optional<double> frameRate; // "Framerate", with "Frameratemode" Fixed
     std::optional<double> bandwidth; // "Bandwidth", MB/s
+    std::string userSet; // "Userset": camera, default, userset1 to userset3
+    std::string settingsFile; // "Settingsfile"
+    std::string trigger; // "Trigger": camera, freerun, software, line0 to line4
+    std::string triggerEdge; // "Triggeredge": rising, falling
+    std::string whiteBalance; // "Whitebalance": camera, continuous, once
+    long softTriggerEvery = 0; // pulse "Softtrigger" every N cooks; 0: never
     // The cameras' feature family: basic (the default), gige or usb, the
     // simulated runtime's presets of the vendor's GigE and USB cameras.
     std::string family = "basic";

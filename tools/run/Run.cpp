@@ -177,6 +177,9 @@ void Runner::hostThread(int thread)
             progress(cook, true);
         }
         applyEvents(cook, Seconds(Clock::now() - start_).count());
+        if (options_.softTriggerEvery > 0 && cook % options_.softTriggerEvery == 0) {
+            node_.pulse("Softtrigger");
+        }
         const host::CookReport report = node_.cook();
         record(cook, report);
         if (thread == 0 && showProgress_) {
@@ -323,6 +326,24 @@ void setParameters(const Options& options, host::HostEmulator& node)
     }
     if (options.bandwidth) {
         node.setParameter("Bandwidth", *options.bandwidth);
+    }
+    if (!options.settingsFile.empty()) {
+        node.setParameter("Settingsfile", options.settingsFile);
+    }
+    // Menu items by the runner's lower-case names.
+    const std::pair<const char*, const std::string*> menus[]
+        = {{"Userset", &options.userSet}, {"Trigger", &options.trigger},
+            {"Triggeredge", &options.triggerEdge}, {"Whitebalance", &options.whiteBalance}};
+    for (const auto& [name, value] : menus) {
+        if (value->empty()) {
+            continue;
+        }
+        std::string item = *value;
+        item[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+        if (item.rfind("Userset", 0) == 0) {
+            item.replace(0, 7, "UserSet"); // "userset1": "UserSet1"
+        }
+        node.setParameter(name, item);
     }
 }
 
