@@ -170,6 +170,49 @@ void BM_NotifyRefused(benchmark::State& state)
 }
 BENCHMARK(BM_NotifyRefused);
 
+// With "Newest Frame" on, the notification for a newer frame while one is
+// held: screened, kept in the held one's place, and the held one given back
+// to the camera. Against the refused notification above, this adds the
+// swap and a requeue. The camera fills a new frame (with a newer ID) before
+// each, untimed.
+void BM_NotifySwap(benchmark::State& state)
+{
+    CollectedFrames collected;
+    auto* observer
+        = new kestrik::FrameObserver(collected.camera, std::make_shared<kestrik::FrameCounts>());
+    IFrameObserverPtr owner(observer);
+    observer->SetNewest(true);
+    owner->FrameReceived(collected.collector->frames[0]); // held
+    collected.camera->QueueFrame(collected.collector->frames[1]);
+    collected.collector->frames.clear();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Runtime::instance().step(0);
+        const FramePtr arriving = collected.collector->frames.back();
+        collected.collector->frames.clear();
+        state.ResumeTiming();
+        owner->FrameReceived(arriving);
+    }
+}
+BENCHMARK(BM_NotifySwap);
+
+// The camera API's requeue of a frame alone, for the swap's reference: the
+// frame goes back to the camera's queue.
+void BM_Requeue(benchmark::State& state)
+{
+    CollectedFrames collected;
+    const FramePtr frame = collected.collector->frames[0];
+    for (auto _ : state) {
+        collected.camera->QueueFrame(frame);
+        state.PauseTiming();
+        // Out of the queue again: the camera fills it and hands it over.
+        Runtime::instance().step(0);
+        collected.collector->frames.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Requeue);
+
 // The notification for a frame it keeps (a new frame each time), together
 // with the cook's DeliverFrame of that 16-pixel frame into a 4 x 4 host
 // picture, which makes room for the next: the fixed costs of a delivery.
