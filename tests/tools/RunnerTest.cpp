@@ -239,10 +239,14 @@ TEST(RunnerTest, SoftwareTriggeredCameraShowsOneFrameAPulse)
     ASSERT_EQ(r.status, 0) << r.out;
     const nlohmann::json summary = nlohmann::json::parse(r.out);
     const long produced = summary["camera"]["produced"].get<long>();
-    // 12 pulses; the first may come before the trigger is written.
-    EXPECT_GE(produced, 10);
-    EXPECT_LE(produced, 12) << "frames without a pulse";
-    EXPECT_GE(summary["framesDelivered"].get<long>(), produced - 1);
+    // 12 pulses, the first maybe before the trigger is written. Capture
+    // starts at creation with the camera's own trigger, free running at
+    // 60 Hz until the first cooks write "Software": a few frames then (more
+    // on a slow machine), where a camera that ignored the trigger would give
+    // 120.
+    EXPECT_GE(produced, 11);
+    EXPECT_LE(produced, 12 + 6) << "frames without a pulse";
+    EXPECT_GE(summary["framesDelivered"].get<long>(), 10);
     EXPECT_LE(summary["framesDelivered"].get<long>(), produced);
     bool triggerRow = false;
     for (const nlohmann::json& row : summary["info"]["table"]) {
