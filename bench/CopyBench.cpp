@@ -214,15 +214,21 @@ void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction exp
 // longer than the runs.
 constexpr benchmark::IterationCount kPairs = 100;
 
-benchmark::internal::Benchmark* SideBySideSettings(benchmark::internal::Benchmark* benchmark)
+// Fewer at the large size, where a pair takes four times as long.
+constexpr benchmark::IterationCount kLargePairs = 50;
+
+benchmark::internal::Benchmark* SideBySideSettings(
+    benchmark::internal::Benchmark* benchmark, benchmark::IterationCount pairs = kPairs)
 {
-    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kPairs);
+    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(pairs);
 }
 
-// The forms compared: at the requested size every form of the fastest
-// instruction set and the next one's through the caches with the fetch ahead
-// CopyToHost uses (the plain loops and slower sets are left to the tests); at
-// the large size the two store kinds CopyToHost chooses between.
+// The forms compared: at the requested size, of the fastest instruction
+// set, through the caches in both row orders with and without the fetch ahead
+// CopyToHost uses, and streaming; and the next set's through the caches with
+// that fetch. At the large size the two store kinds CopyToHost chooses
+// between. (Other distances of the fetch ahead, the plain loops and slower
+// sets are left to the tests.)
 std::vector<WriteForm> ComparedForms(PixelLayout format, bool large)
 {
     const std::vector<WriteForm> all = kestrik::CopyForms(format);
@@ -236,11 +242,12 @@ std::vector<WriteForm> ComparedForms(PixelLayout format, bool large)
     }
     std::vector<WriteForm> compared;
     for (const WriteForm& form : all) {
-        const bool likeChosen = form.stores == Stores::kCached
-            && form.prefetchRows == chosen.prefetchRows && form.order == RowOrder::kCameraRows;
+        const bool chosenFetch = form.prefetchRows == chosen.prefetchRows;
+        const bool likeChosen
+            = form.stores == Stores::kCached && chosenFetch && form.order == RowOrder::kCameraRows;
         const bool streaming = form.stores == Stores::kStreaming;
         if (std::strcmp(form.isa, fastest) == 0) {
-            if (!large || likeChosen || streaming) {
+            if (large ? likeChosen || streaming : chosenFetch || form.prefetchRows == 0) {
                 compared.push_back(form);
             }
         } else if (!large && next != nullptr && std::strcmp(form.isa, next) == 0 && likeChosen) {
@@ -266,13 +273,18 @@ const bool kRegistered = [] {
             for (const CopyCase& copyCase : {kCopyCases[0], kCopyCases[3]}) {
                 const bool large = copyCase.host.width != kRequested.width;
                 for (const WriteForm& form : ComparedForms(format.format, large)) {
-                    for (const bool withRead : {false, true}) {
+                    // At the large size, only the figure the choice is made on.
+                    const std::vector<bool> reads
+                        = large ? std::vector<bool>{true} : std::vector<bool>{false, true};
+                    for (const bool withRead : reads) {
                         const std::string name = std::string(withRead ? "EndToEnd/" : "CopyForm/")
                             + format.name + "/" + (large ? "host2560x2048/camera1936x1216/" : "")
                             + kestrik::NameOf(form) + "/" + cachesName
                             + (withRead ? "/vs_memcpy_then_read" : "/vs_memcpy");
-                        SideBySideSettings(benchmark::RegisterBenchmark(name.c_str(),
-                            FormAgainstMemcpy, format.format, copyCase, form, caches, withRead));
+                        SideBySideSettings(
+                            benchmark::RegisterBenchmark(name.c_str(), FormAgainstMemcpy,
+                                format.format, copyCase, form, caches, withRead),
+                            large ? kLargePairs : kPairs);
                     }
                 }
             }

@@ -205,6 +205,7 @@ std::vector<WriteForm> CopyForms(PixelLayout format)
         for (const uint32_t rows : {1U, kPrefetchRows, 4U}) {
             forms.push_back({kernels.isa, Stores::kCached, rows});
         }
+        forms.push_back({kernels.isa, Stores::kCached, 0, RowOrder::kHostRows});
         forms.push_back({kernels.isa, Stores::kCached, kPrefetchRows, RowOrder::kHostRows});
         forms.push_back({kernels.isa, Stores::kStreaming, 0});
     }
