@@ -62,11 +62,17 @@ for file in "${out}"/*.[0-9]*.txt; do
         sub(/_median$/, "", name)
         ratio = "-"; measured = "-"; reference = "-"
         for (i = 2; i <= NF; ++i) {
-            if ($i ~ /^ratio=/) { ratio = substr($i, 7) }
-            if ($i ~ /^measured_us=/) { measured = substr($i, 13) }
-            if ($i ~ /^reference_us=/) { reference = substr($i, 14) }
+            if ($i ~ /^ratio=/) { ratio = number(substr($i, 7)) }
+            if ($i ~ /^measured_us=/) { measured = number(substr($i, 13)) }
+            if ($i ~ /^reference_us=/) { reference = number(substr($i, 14)) }
         }
         print name, run, $2, $3, ratio, measured, reference
+    }
+    # Counters are printed with a k or M for thousands and millions.
+    function number(text) {
+        if (text ~ /k$/) { return substr(text, 1, length(text) - 1) * 1000 }
+        if (text ~ /M$/) { return substr(text, 1, length(text) - 1) * 1000000 }
+        return text
     }' "${file}"
 done | sort -k1,1 -k2,2n > "${out}/medians.txt"
 
@@ -81,8 +87,9 @@ function median(list, n,    i, j, t, v) {
 function range(list, n,    i, v, lo, hi) {
     split(list, v, " "); lo = v[1]; hi = v[1]
     for (i = 2; i <= n; ++i) { if (v[i] + 0 < lo + 0) lo = v[i]; if (v[i] + 0 > hi + 0) hi = v[i] }
-    return sprintf("%.3g-%.3g", lo, hi)
+    return shown(lo) "-" shown(hi)
 }
+function shown(value) { return value + 0 >= 1000 ? sprintf("%.0f", value) : sprintf("%.3g", value) }
 {
     if (!($1 in count)) { order[++names] = $1 }
     count[$1]++
@@ -96,9 +103,9 @@ END {
     for (k = 1; k <= names; ++k) {
         n = order[k]; c = count[n]
         if (n in ratios) {
-            printf "| %s | %.3f (%s) | %.4g | %.4g |\n", n, median(ratios[n], c), range(ratios[n], c), median(measured[n], c), median(reference[n], c)
+            printf "| %s | %.3f (%s) | %s | %s |\n", n, median(ratios[n], c), range(ratios[n], c), shown(median(measured[n], c)), shown(median(reference[n], c))
         } else {
-            printf "| %s | time %.4g %s (%s) | | |\n", n, median(times[n], c), unit[n], range(times[n], c)
+            printf "| %s | time %s %s (%s) | | |\n", n, shown(median(times[n], c)), unit[n], range(times[n], c)
         }
     }
 }' "${out}/medians.txt" | tee "${out}/table.md"

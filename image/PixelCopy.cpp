@@ -157,7 +157,9 @@ void Place(const RowKernels& kernels, const WriteForm& form, const CameraImage& 
     const auto writeRow = [&](std::size_t y, Ahead ahead) {
         uint8_t* out = destination.bytes + (destination.height - 1 - y) * hostRow;
         row(image.bytes + y * cameraRow, out, covered.width, ahead);
-        fill(out + hostPixel * covered.width, hostWidth - covered.width, ahead.out);
+        if (covered.width < hostWidth) {
+            fill(out + hostPixel * covered.width, hostWidth - covered.width, ahead.out);
+        }
     };
     if (form.order == RowOrder::kHostRows) {
         fill(destination.bytes, uncovered, 0);

@@ -298,7 +298,9 @@ void ExpandRgbToRgbaAvx512(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels
         Put64<kStores>(out + 64, _mm512_mask_permutexvar_epi8(alpha, colourBytes, spread, b));
     }
     _mm256_zeroupper();
-    ExpandRgbToRgbaAvx2<kStores>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
+    if (i < pixels) {
+        ExpandRgbToRgbaAvx2<kStores>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
+    }
 }
 
 // Black RGBA pixels, four a store from a 16-byte boundary (on the 4-byte
