@@ -54,9 +54,10 @@ void CopyToHost(const CameraImage& image, const HostImage& destination);
 void CopyToHostAs(const WriteForm& form, const CameraImage& image, const HostImage& destination);
 
 // Every form this processor can run for a camera format: the plain loops
-// first, then each instruction set's kernels through the caches with and
-// without fetching ahead and with streaming stores; the one CopyToHost
-// chooses among them.
+// first, then each instruction set's kernels through the caches, in camera
+// order without fetching ahead and fetching one, two or four rows ahead, in
+// host order without and with fetching two rows ahead, and with streaming
+// stores; the ones CopyToHost chooses among them.
 std::vector<WriteForm> CopyForms(PixelLayout format);
 
 // The form CopyToHost uses for a camera format and a host buffer of that many
