@@ -26,6 +26,8 @@
 namespace {
 
 using kestrik::PixelLayout;
+using kestrik::RowOrder;
+using kestrik::Stores;
 using kestrik::WriteForm;
 using kestrik::bench::Buffer;
 using kestrik::bench::Caches;
@@ -47,7 +49,7 @@ struct CopyCase {
 };
 
 // The requested size, exact, cut and padded, and a host large enough for
-// RGBA streaming stores.
+// streaming stores.
 constexpr CopyCase kCopyCases[] = {
     {kRequested, kRequested},
     {kRequested, {1936, 1216}},
@@ -138,13 +140,12 @@ void CopyAgainstMemcpy(
         [&] { rig.memcpyReference(); });
 }
 
-// A form of the copy at the requested size; withRead: each side followed by
-// the host's read of the whole block, the upload buffer flushed too when
-// cold.
-void FormAgainstMemcpy(
-    benchmark::State& state, PixelLayout format, WriteForm form, Caches caches, bool withRead)
+// A form of the copy; withRead: each side followed by the host's read of the
+// whole block, the upload buffer flushed too when cold.
+void FormAgainstMemcpy(benchmark::State& state, PixelLayout format, CopyCase copyCase,
+    WriteForm form, Caches caches, bool withRead)
 {
-    CopyRig rig(format, kRequested, kRequested);
+    CopyRig rig(format, copyCase.host, copyCase.camera);
     CacheState cacheState = withRead
         ? CacheState(caches, {rig.source.region(), rig.destination.region(), rig.upload.region()})
         : CacheState(caches, {rig.source.region(), rig.destination.region()});
@@ -213,43 +214,78 @@ void ExpansionAgainstMemcpy(benchmark::State& state, kestrik::ExpandFunction exp
 // longer than the runs.
 constexpr benchmark::IterationCount kPairs = 100;
 
-benchmark::internal::Benchmark* SideBySideSettings(benchmark::internal::Benchmark* benchmark)
+// Fewer at the large size, where a pair takes four times as long.
+constexpr benchmark::IterationCount kLargePairs = 50;
+
+benchmark::internal::Benchmark* SideBySideSettings(
+    benchmark::internal::Benchmark* benchmark, benchmark::IterationCount pairs = kPairs)
 {
-    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kPairs);
+    return benchmark->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(pairs);
 }
 
-// The forms compared at the requested size: those of the fastest
-// instruction set (the plain loops and slower sets are left to the tests).
-std::vector<WriteForm> ComparedForms(PixelLayout format)
+// The forms compared: at the requested size, of the fastest instruction
+// set, through the caches in both row orders with and without the fetch ahead
+// CopyToHost uses, and streaming; and the next set's through the caches with
+// that fetch. At the large size the two store kinds CopyToHost chooses
+// between. (Other distances of the fetch ahead, the plain loops and slower
+// sets are left to the tests.)
+std::vector<WriteForm> ComparedForms(PixelLayout format, bool large)
 {
     const std::vector<WriteForm> all = kestrik::CopyForms(format);
-    std::vector<WriteForm> fastest;
+    const WriteForm chosen = kestrik::ChosenCopyForm(format, 0);
+    const char* fastest = all.back().isa;
+    const char* next = nullptr;
     for (const WriteForm& form : all) {
-        if (std::strcmp(form.isa, all.back().isa) == 0) {
-            fastest.push_back(form);
+        if (std::strcmp(form.isa, fastest) != 0 && std::strcmp(form.isa, "plain") != 0) {
+            next = form.isa;
         }
     }
-    return fastest;
+    std::vector<WriteForm> compared;
+    for (const WriteForm& form : all) {
+        const bool chosenFetch = form.prefetchRows == chosen.prefetchRows;
+        const bool likeChosen
+            = form.stores == Stores::kCached && chosenFetch && form.order == RowOrder::kCameraRows;
+        const bool streaming = form.stores == Stores::kStreaming;
+        if (std::strcmp(form.isa, fastest) == 0) {
+            if (large ? likeChosen || streaming : chosenFetch || form.prefetchRows == 0) {
+                compared.push_back(form);
+            }
+        } else if (!large && next != nullptr && std::strcmp(form.isa, next) == 0 && likeChosen) {
+            compared.push_back(form);
+        }
+    }
+    return compared;
 }
 
 const bool kRegistered = [] {
     for (const Caches caches : kCaches) {
         const std::string cachesName = kestrik::bench::CachesName(caches);
         for (const FormatCase& format : kFormats) {
-            for (const CopyCase& copyCase : kCopyCases) {
+            // CopyToHost, cutting and padding; its forms at the requested and
+            // the large size below.
+            for (const CopyCase& copyCase : {kCopyCases[1], kCopyCases[2]}) {
                 const std::string name = std::string("CopyToHost/") + format.name + "/host"
                     + SizeName(copyCase.host) + "/camera" + SizeName(copyCase.camera) + "/"
                     + cachesName + "/vs_memcpy";
                 SideBySideSettings(benchmark::RegisterBenchmark(
                     name.c_str(), CopyAgainstMemcpy, format.format, copyCase, caches));
             }
-            for (const WriteForm& form : ComparedForms(format.format)) {
-                for (const bool withRead : {false, true}) {
-                    const std::string name = std::string(withRead ? "EndToEnd/" : "CopyForm/")
-                        + format.name + "/" + kestrik::NameOf(form) + "/" + cachesName
-                        + (withRead ? "/vs_memcpy_then_read" : "/vs_memcpy");
-                    SideBySideSettings(benchmark::RegisterBenchmark(
-                        name.c_str(), FormAgainstMemcpy, format.format, form, caches, withRead));
+            for (const CopyCase& copyCase : {kCopyCases[0], kCopyCases[3]}) {
+                const bool large = copyCase.host.width != kRequested.width;
+                for (const WriteForm& form : ComparedForms(format.format, large)) {
+                    // At the large size, only the figure the choice is made on.
+                    const std::vector<bool> reads
+                        = large ? std::vector<bool>{true} : std::vector<bool>{false, true};
+                    for (const bool withRead : reads) {
+                        const std::string name = std::string(withRead ? "EndToEnd/" : "CopyForm/")
+                            + format.name + "/" + (large ? "host2560x2048/camera1936x1216/" : "")
+                            + kestrik::NameOf(form) + "/" + cachesName
+                            + (withRead ? "/vs_memcpy_then_read" : "/vs_memcpy");
+                        SideBySideSettings(
+                            benchmark::RegisterBenchmark(name.c_str(), FormAgainstMemcpy,
+                                format.format, copyCase, form, caches, withRead),
+                            large ? kLargePairs : kPairs);
+                    }
                 }
             }
         }

@@ -51,6 +51,29 @@ bool CpuHasAvx2()
     return has;
 }
 
+bool CpuHasAvx512Vbmi()
+{
+    static const bool has = [] {
+        int regs[4];
+        __cpuid(regs, 0);
+        if (regs[0] < 7) {
+            return false;
+        }
+        __cpuid(regs, 1);
+        // The operating system saves the vector registers' upper halves, the
+        // 512-bit upper halves, the upper sixteen registers and the masks.
+        if ((regs[2] & (1 << 27)) == 0 || (_xgetbv(0) & 0xE6) != 0xE6) {
+            return false;
+        }
+        __cpuidex(regs, 7, 0);
+        const bool foundation = (regs[1] & (1 << 16)) != 0;
+        const bool bytesAndWords = (regs[1] & (1 << 30)) != 0;
+        const bool permutes = (regs[2] & (1 << 1)) != 0;
+        return foundation && bytesAndWords && permutes;
+    }();
+    return has;
+}
+
 #elif (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 
 bool CpuHasSse2()
@@ -71,11 +94,21 @@ bool CpuHasAvx2()
     return __builtin_cpu_supports("avx2") != 0;
 }
 
+// The compiler's run-time check covers the operating system's support of the
+// 512-bit state as well.
+bool CpuHasAvx512Vbmi()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0
+        && __builtin_cpu_supports("avx512vbmi") != 0;
+}
+
 #else
 
 bool CpuHasSse2() { return false; }
 bool CpuHasSsse3() { return false; }
 bool CpuHasAvx2() { return false; }
+bool CpuHasAvx512Vbmi() { return false; }
 
 #endif
 

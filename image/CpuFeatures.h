@@ -11,6 +11,9 @@ bool CpuHasSse2();
 bool CpuHasSsse3();
 // AVX2, and an operating system that saves the 256-bit registers.
 bool CpuHasAvx2();
+// AVX-512 with its byte and word instructions and the byte permutes (VBMI),
+// and an operating system that saves the 512-bit registers and the masks.
+bool CpuHasAvx512Vbmi();
 
 } // namespace kestrik
 

@@ -447,11 +447,42 @@ uint32_t InnerRunAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t* rg
                      : InnerBlocksAvx2<false, false, kStores>(view, x, end, rgbaRow);
 }
 
+// With streaming stores: the edge blocks and the streaming blocks never
+// write into the same cache line (a line half written through the caches and
+// half past them costs the processor a flush each time, slower than writing
+// it all through the caches). The streaming blocks start at the first
+// 64-byte boundary after the first edge block's pixels, the gap to it filled
+// by another edge block, and stop while at least 33 pixels remain, which
+// edge blocks write from the boundary they stop at. False when the row is
+// too short or off the 4-byte grid for that; nothing is written then.
+KESTRIK_DEMOSAIC_TARGET("avx2")
+bool StreamingInteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow)
+{
+    const auto row = reinterpret_cast<std::uintptr_t>(rgbaRow);
+    if (row % 4 != 0) {
+        return false;
+    }
+    uint32_t x = begin + 32;
+    x += static_cast<uint32_t>((64 - (row + 4 * std::size_t{x}) % 64) % 64 / 4);
+    if (x + 32 + 33 > end) {
+        return false;
+    }
+    EdgeBlockAvx2(view, begin, rgbaRow);
+    EdgeBlockAvx2(view, x - 32, rgbaRow);
+    x = InnerRunAvx2<Stores::kStreaming>(view, x, end - 32, rgbaRow);
+    for (; x + 32 <= end; x += 32) {
+        EdgeBlockAvx2(view, x, rgbaRow);
+    }
+    if (x < end) {
+        EdgeBlockAvx2(view, end - 32, rgbaRow);
+    }
+    return true;
+}
+
 // An edge block at each end and inner blocks between them, those starting
 // where the output is 32-byte aligned; fewer than 32 pixels go to the
-// sixteen-pixel form. kStreaming: the inner blocks' stores are non-temporal
-// when the row is on the 4-byte grid (the edge blocks' go through the
-// caches).
+// sixteen-pixel form. kStreaming: as StreamingInteriorAvx2 where the row
+// allows it, else through the caches.
 template <Stores kStores>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 uint32_t InteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t* rgbaRow)
@@ -459,16 +490,16 @@ uint32_t InteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t
     if (end - begin < 32) {
         return InteriorSse2(view, begin, end, rgbaRow);
     }
+    if (kStores == Stores::kStreaming && StreamingInteriorAvx2(view, begin, end, rgbaRow)) {
+        return end;
+    }
     EdgeBlockAvx2(view, begin, rgbaRow);
     uint32_t x = begin + 1;
     const auto address = reinterpret_cast<std::uintptr_t>(rgbaRow + 4 * std::size_t{x});
-    const bool onGrid = address % 4 == 0;
-    if (onGrid) {
+    if (address % 4 == 0) {
         x += static_cast<uint32_t>((32 - address % 32) % 32 / 4);
     }
-    x = kStores == Stores::kStreaming && onGrid
-        ? InnerRunAvx2<Stores::kStreaming>(view, x, end, rgbaRow)
-        : InnerRunAvx2<Stores::kCached>(view, x, end, rgbaRow);
+    x = InnerRunAvx2<Stores::kCached>(view, x, end, rgbaRow);
     EdgeBlockAvx2(view, end - 32, rgbaRow);
     return end;
 }
@@ -480,8 +511,11 @@ uint32_t InteriorAvx2(const RowView& view, uint32_t begin, uint32_t end, uint8_t
 bool IsBayer8(PixelLayout format) { return SitesOf(format).has_value(); }
 
 // How many host rows ahead the demosaic fetches the rows it is about to write
-// through the caches (see DemosaicToHost's choice below).
-constexpr uint32_t kDemosaicPrefetchRows = 4;
+// (one, two and four measured alike). Through the caches at every size: the
+// streaming stores lose with the host's read after them from warm caches at
+// 1280 x 1024 and tie at 2560 x 2048, where the demosaic's arithmetic, not
+// memory, sets the pace.
+constexpr uint32_t kDemosaicPrefetchRows = 2;
 
 std::vector<WriteForm> DemosaicForms()
 {
@@ -492,7 +526,9 @@ std::vector<WriteForm> DemosaicForms()
         forms.push_back({"sse2", Stores::kCached, kDemosaicPrefetchRows});
         if (CpuHasAvx2()) {
             forms.push_back({"avx2", Stores::kCached, 0});
-            forms.push_back({"avx2", Stores::kCached, kDemosaicPrefetchRows});
+            for (const uint32_t rows : {1U, kDemosaicPrefetchRows, 4U}) {
+                forms.push_back({"avx2", Stores::kCached, rows});
+            }
             forms.push_back({"avx2", Stores::kStreaming, 0});
         }
     }

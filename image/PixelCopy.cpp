@@ -65,8 +65,11 @@ bool Matches(PixelLayout format, int32_t pixelType)
 namespace {
 
 // How many host rows ahead a copy through the caches fetches the rows it is
-// about to write (see CopyToHost's choice below).
-constexpr uint32_t kPrefetchRows = 4;
+// about to write. From cold caches the copy waits at the start of every host
+// row without it (the processor's prefetching does not follow rows written
+// downwards); one, two and four rows ahead measured alike for the grey
+// copies, four cost the RGBA copy from warm caches.
+constexpr uint32_t kPrefetchRows = 2;
 
 // The kernels of every layout the copy writes, made once.
 const std::vector<RowKernels>& KernelsOf(PixelLayout format)
@@ -128,13 +131,15 @@ struct Covered {
     std::size_t height;
 };
 
-// Camera row y goes to host row hostHeight - 1 - y. The camera rows are read
-// top first, in the order they lie in memory, so the host rows are written
-// downwards, each with its black end; the rows below the picture follow as
-// one block. Through the caches, each row fetches the one written
-// form.prefetchRows rows after it: the processor's own prefetching follows
-// a run of lines upwards, past the end of the row, while the next row
-// written lies below it.
+// Camera row y goes to host row hostHeight - 1 - y, each host row with its
+// black end; the rows below the picture are one block. In camera order the
+// host rows are written downwards and the block follows them; through the
+// caches, each row fetches the host row written form.prefetchRows rows after
+// it (the processor's own prefetching follows a run of lines upwards, past
+// the end of the row, while the next row written lies below it). In host
+// order the block comes first and the host rows are written upwards; each
+// row fetches the camera row read form.prefetchRows rows after it, above its
+// own.
 void Place(const RowKernels& kernels, const WriteForm& form, const CameraImage& image,
     const HostImage& destination, Covered covered)
 {
@@ -145,15 +150,41 @@ void Place(const RowKernels& kernels, const WriteForm& form, const CameraImage& 
     const std::size_t hostPixel = HostBytesPerPixel(destination.pixelType);
     const std::size_t hostRow = hostPixel * hostWidth;
     const std::size_t cameraRow = CameraBytesPerPixel(image.format) * std::size_t{image.width};
-    const std::size_t rowsAhead = form.stores == Stores::kCached ? form.prefetchRows : 0;
-    const std::ptrdiff_t ahead = -static_cast<std::ptrdiff_t>(rowsAhead * hostRow);
-    for (std::size_t y = 0; y < covered.height; ++y) {
+    const std::size_t cameraBytes = cameraRow * image.height;
+    const std::size_t cameraRead = CameraBytesPerPixel(image.format) * covered.width;
+    const std::size_t uncovered = (destination.height - covered.height) * hostWidth;
+    const std::size_t rowsAhead = form.prefetchRows;
+    const auto writeRow = [&](std::size_t y, Ahead ahead) {
         uint8_t* out = destination.bytes + (destination.height - 1 - y) * hostRow;
-        const std::ptrdiff_t fetch = rowsAhead != 0 && y + rowsAhead < covered.height ? ahead : 0;
-        row(image.bytes + y * cameraRow, out, covered.width, fetch);
-        fill(out + hostPixel * covered.width, hostWidth - covered.width, fetch);
+        row(image.bytes + y * cameraRow, out, covered.width, ahead);
+        if (covered.width < hostWidth) {
+            fill(out + hostPixel * covered.width, hostWidth - covered.width, ahead.out);
+        }
+    };
+    if (form.order == RowOrder::kHostRows) {
+        fill(destination.bytes, uncovered, 0);
+        for (std::size_t y = covered.height; y-- > 0;) {
+            Ahead ahead;
+            if (rowsAhead != 0 && y >= rowsAhead) {
+                ahead.in = -static_cast<std::ptrdiff_t>(rowsAhead * cameraRow);
+            }
+            writeRow(y, ahead);
+        }
+    } else {
+        const std::size_t hostRowsAhead = form.stores == Stores::kCached ? rowsAhead : 0;
+        const std::size_t cameraAhead = static_cast<std::size_t>(kernels.fetchIn);
+        for (std::size_t y = 0; y < covered.height; ++y) {
+            Ahead ahead;
+            if (hostRowsAhead != 0 && y + hostRowsAhead < covered.height) {
+                ahead.out = -static_cast<std::ptrdiff_t>(hostRowsAhead * hostRow);
+            }
+            if (cameraAhead != 0 && y * cameraRow + cameraRead + cameraAhead <= cameraBytes) {
+                ahead.in = static_cast<std::ptrdiff_t>(cameraAhead);
+            }
+            writeRow(y, ahead);
+        }
+        fill(destination.bytes, uncovered, 0);
     }
-    fill(destination.bytes, (destination.height - covered.height) * hostWidth, 0);
     if (form.stores == Stores::kStreaming) {
         StoreFence();
     }
@@ -173,7 +204,11 @@ std::vector<WriteForm> CopyForms(PixelLayout format)
             continue;
         }
         forms.push_back({kernels.isa, Stores::kCached, 0});
-        forms.push_back({kernels.isa, Stores::kCached, kPrefetchRows});
+        for (const uint32_t rows : {1U, kPrefetchRows, 4U}) {
+            forms.push_back({kernels.isa, Stores::kCached, rows});
+        }
+        forms.push_back({kernels.isa, Stores::kCached, 0, RowOrder::kHostRows});
+        forms.push_back({kernels.isa, Stores::kCached, kPrefetchRows, RowOrder::kHostRows});
         forms.push_back({kernels.isa, Stores::kStreaming, 0});
     }
     return forms;
@@ -185,8 +220,14 @@ WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes)
         return ChosenDemosaicForm(hostBytes);
     }
     const std::vector<RowKernels>& kernels = KernelsOf(format);
-    const char* isa = kernels.empty() ? "plain" : kernels.back().isa;
-    if (format == PixelLayout::Rgb8 && hostBytes >= (std::size_t{8} << 20)) {
+    if (kernels.empty()) {
+        return {"plain", Stores::kCached, 0};
+    }
+    const char* isa = kernels.back().isa;
+    if (std::strcmp(isa, "plain") == 0) {
+        return {isa, Stores::kCached, 0};
+    }
+    if (hostBytes >= kStreamingBytes) {
         return {isa, Stores::kStreaming, 0};
     }
     return {isa, Stores::kCached, kPrefetchRows};

@@ -17,6 +17,17 @@ namespace kestrik {
 inline constexpr std::size_t kOutputWidth = 1280;
 inline constexpr std::size_t kOutputHeight = 1024;
 
+// Host buffers of at least this many bytes are written with streaming stores
+// by the copies (not by the demosaic); smaller ones through the caches, each
+// row fetching the host row written two rows after it. Chosen on the time of
+// the copy followed by the host's read of the whole buffer, from warm and
+// from cold caches (bench/CopyBench.cpp, "EndToEnd"): at 1280 x 1024 (1.3 to
+// 5.2 MB) the streaming stores tie from cold caches and lose by half from
+// warm ones, where the host's read then finds nothing cached; at 2560 x 2048
+// (10.5 and 21 MB, more than the last-level cache keeps for the copy and
+// the read) they win from both. Between those sizes nothing was measured.
+inline constexpr std::size_t kStreamingBytes = std::size_t{8} << 20;
+
 // Whether a camera format is shown in a host pixel type: "RGB8" and the
 // 8-bit Bayer formats as RGBA8 (1), "Mono8" as R8 (3), "Mono10", "Mono12",
 // "Mono14" and "Mono16" as R16 (100).
@@ -43,9 +54,10 @@ void CopyToHost(const CameraImage& image, const HostImage& destination);
 void CopyToHostAs(const WriteForm& form, const CameraImage& image, const HostImage& destination);
 
 // Every form this processor can run for a camera format: the plain loops
-// first, then each instruction set's kernels through the caches with and
-// without fetching ahead and with streaming stores; the one CopyToHost
-// chooses among them.
+// first, then each instruction set's kernels through the caches, in camera
+// order without fetching ahead and fetching one, two or four rows ahead, in
+// host order without and with fetching two rows ahead, and with streaming
+// stores; the ones CopyToHost chooses among them.
 std::vector<WriteForm> CopyForms(PixelLayout format);
 
 // The form CopyToHost uses for a camera format and a host buffer of that many

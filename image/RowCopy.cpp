@@ -8,7 +8,7 @@
 // The vectorised kernels: x86-64 with GCC or Clang (functions compiled for
 // their instruction set one by one) or with MSVC (intrinsics need no flag
 // there). SSE2, with its streaming stores and store fence, is part of x86-64
-// itself; SSSE3 and AVX2 are chosen at run time.
+// itself; SSSE3, AVX2 and AVX-512 are chosen at run time.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define KESTRIK_HAVE_X86_PATHS 1
 #define KESTRIK_TARGET(isa) __attribute__((target(isa)))
@@ -54,12 +54,12 @@ constexpr unsigned ShiftOf(PixelLayout format)
 // The plain loops: the definitions the vectorised kernels reproduce. They
 // fetch nothing ahead.
 
-void ExpandRowPlain(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, std::ptrdiff_t)
+void ExpandRowPlain(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead)
 {
     ExpandRgbToRgbaReference(rgb, rgba, pixels);
 }
 
-void CopyGreyPlain(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrdiff_t)
+void CopyGreyPlain(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead = {})
 {
     for (std::size_t i = 0; i < pixels; ++i) {
         out[i] = in[i];
@@ -69,7 +69,7 @@ void CopyGreyPlain(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptr
 // Little-endian on both sides, whatever the processor's own order; bits
 // shifted past the 16th are dropped.
 template <unsigned kShift>
-void ShiftGreyPlain(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrdiff_t)
+void ShiftGreyPlain(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead = {})
 {
     for (std::size_t i = 0; i < pixels; ++i) {
         const unsigned value = (unsigned{in[2 * i]} | unsigned{in[2 * i + 1]} << 8) << kShift;
@@ -120,6 +120,17 @@ inline void FetchAhead(const uint8_t* p)
     _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
 }
 
+// One line of each side, as far ahead as asked.
+inline void Fetch(const uint8_t* in, const uint8_t* out, Ahead ahead)
+{
+    if (ahead.out != 0) {
+        FetchAhead(out + ahead.out);
+    }
+    if (ahead.in != 0) {
+        FetchAhead(in + ahead.in);
+    }
+}
+
 template <Stores kStores> void Put16(uint8_t* out, __m128i value)
 {
     if constexpr (kStores == Stores::kStreaming) {
@@ -156,8 +167,7 @@ KESTRIK_TARGET("avx2") inline __m256i Get32(const uint8_t* in)
 // off it, they go through the caches unaligned whatever was asked.
 template <Stores kStores>
 KESTRIK_TARGET("ssse3")
-void ExpandRgbToRgbaSsse3(
-    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, std::ptrdiff_t ahead)
+void ExpandRgbToRgbaSsse3(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(rgba, 4)) {
         if constexpr (kStores == Stores::kStreaming) {
@@ -172,9 +182,7 @@ void ExpandRgbToRgbaSsse3(
     for (; i + 16 <= pixels; i += 16) {
         const uint8_t* in = rgb + 3 * i;
         uint8_t* out = rgba + 4 * i;
-        if (ahead != 0) {
-            FetchAhead(out + ahead);
-        }
+        Fetch(in, out, ahead);
         const __m128i a = Get16(in);
         const __m128i b = Get16(in + 16);
         const __m128i c = Get16(in + 32);
@@ -206,8 +214,7 @@ KESTRIK_TARGET("avx2") inline __m256i Lanes(const uint8_t* low, const uint8_t* h
 // AVX code with dirty upper halves runs at a fraction of its speed.
 template <Stores kStores>
 KESTRIK_TARGET("avx2")
-void ExpandRgbToRgbaAvx2(
-    const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, std::ptrdiff_t ahead)
+void ExpandRgbToRgbaAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(rgba, 4)) {
         if constexpr (kStores == Stores::kStreaming) {
@@ -223,16 +230,77 @@ void ExpandRgbToRgbaAvx2(
     for (; i + 18 <= pixels; i += 16) {
         const uint8_t* in = rgb + 3 * i;
         uint8_t* out = rgba + 4 * i;
-        if (ahead != 0) {
-            FetchAhead(out + ahead);
-        }
+        Fetch(in, out, ahead);
         const __m256i p01 = Lanes(in, in + 12);
         const __m256i p23 = Lanes(in + 24, in + 36);
         Put32<kStores>(out, _mm256_or_si256(_mm256_shuffle_epi8(p01, spread), alpha));
         Put32<kStores>(out + 32, _mm256_or_si256(_mm256_shuffle_epi8(p23, spread), alpha));
     }
     _mm256_zeroupper();
-    ExpandRgbToRgbaSsse3<Stores::kCached>(rgb + 3 * i, rgba + 4 * i, pixels - i, 0);
+    ExpandRgbToRgbaSsse3<Stores::kCached>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
+}
+
+template <Stores kStores>
+KESTRIK_TARGET("avx512f,avx512bw")
+inline void Put64(uint8_t* out, __m512i value)
+{
+    if constexpr (kStores == Stores::kStreaming) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(out), value);
+    } else {
+        _mm512_storeu_si512(out, value);
+    }
+}
+
+// How far ahead the camera bytes are fetched for the masked loads below.
+constexpr std::ptrdiff_t kMaskedLoadsAhead = 2048;
+
+// Thirty-two pixels a step: two masked loads of 48 bytes (exactly the
+// pixels' bytes), each spread over 64 bytes by one byte permute across the
+// whole register that takes the alpha bytes from a register of them, two
+// 64-byte stores, from a 64-byte boundary when the destination is on the
+// 4-byte grid. The processor's own prefetching does not follow masked loads:
+// a caller that does not fetch the camera bytes ahead (Ahead::in) makes this
+// form wait for memory from cold caches. (Plain 64-byte loads, which it
+// follows, cross a cache line at almost every load and are slower from warm
+// and cold caches alike.) Half the
+// instructions of the AVX2 form a pixel, which tells from warm caches, where
+// the copy is not waiting for memory. The rest goes the AVX2 way.
+template <Stores kStores>
+KESTRIK_TARGET("avx512f,avx512bw,avx512vbmi")
+void ExpandRgbToRgbaAvx512(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
+{
+    if (!OnGrid(rgba, 4)) {
+        if constexpr (kStores == Stores::kStreaming) {
+            ExpandRgbToRgbaAvx512<Stores::kCached>(rgb, rgba, pixels, ahead);
+            return;
+        }
+    }
+    std::size_t i = OnGrid(rgba, 4) ? PixelsToBoundary(rgba, 4, 64, pixels) : 0;
+    ExpandRgbToRgbaReference(rgb, rgba, i);
+    // Output byte 4p + c takes input byte 3p + c; the alpha bytes are not
+    // permuted (their index is any).
+    alignas(64) static constexpr uint8_t kSpread[64]
+        = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0, 12, 13, 14, 0, 15, 16, 17, 0, 18, 19,
+            20, 0, 21, 22, 23, 0, 24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0, 33, 34, 35, 0, 36,
+            37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
+    const __m512i spread = _mm512_load_si512(kSpread);
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000U));
+    const __mmask64 pixelBytes = (__mmask64{1} << 48) - 1;
+    const __mmask64 colourBytes = 0x7777777777777777ULL;
+    for (; i + 32 <= pixels; i += 32) {
+        const uint8_t* in = rgb + 3 * i;
+        uint8_t* out = rgba + 4 * i;
+        Fetch(in, out, ahead);
+        Fetch(in + 64, out + 64, ahead);
+        const __m512i a = _mm512_maskz_loadu_epi8(pixelBytes, in);
+        const __m512i b = _mm512_maskz_loadu_epi8(pixelBytes, in + 48);
+        Put64<kStores>(out, _mm512_mask_permutexvar_epi8(alpha, colourBytes, spread, a));
+        Put64<kStores>(out + 64, _mm512_mask_permutexvar_epi8(alpha, colourBytes, spread, b));
+    }
+    _mm256_zeroupper();
+    if (i < pixels) {
+        ExpandRgbToRgbaAvx2<kStores>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
+    }
 }
 
 // Black RGBA pixels, four a store from a 16-byte boundary (on the 4-byte
@@ -292,14 +360,12 @@ void FillZero(uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead)
 
 // "Mono8": 64 bytes a step, the stores from a 16-byte boundary on.
 template <Stores kStores>
-void CopyGreySse2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead)
+void CopyGreySse2(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead ahead)
 {
     std::size_t i = BytesToBoundary(out, 16, pixels);
-    CopyGreyPlain(in, out, i, 0);
+    CopyGreyPlain(in, out, i);
     for (; i + 64 <= pixels; i += 64) {
-        if (ahead != 0) {
-            FetchAhead(out + i + ahead);
-        }
+        Fetch(in + i, out + i, ahead);
         const __m128i a = Get16(in + i);
         const __m128i b = Get16(in + i + 16);
         const __m128i c = Get16(in + i + 32);
@@ -312,20 +378,18 @@ void CopyGreySse2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrd
     for (; i + 16 <= pixels; i += 16) {
         Put16<kStores>(out + i, Get16(in + i));
     }
-    CopyGreyPlain(in + i, out + i, pixels - i, 0);
+    CopyGreyPlain(in + i, out + i, pixels - i);
 }
 
 // The same in 32-byte moves from a 32-byte boundary.
 template <Stores kStores>
 KESTRIK_TARGET("avx2")
-void CopyGreyAvx2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead)
+void CopyGreyAvx2(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead ahead)
 {
     std::size_t i = BytesToBoundary(out, 32, pixels);
-    CopyGreyPlain(in, out, i, 0);
+    CopyGreyPlain(in, out, i);
     for (; i + 64 <= pixels; i += 64) {
-        if (ahead != 0) {
-            FetchAhead(out + i + ahead);
-        }
+        Fetch(in + i, out + i, ahead);
         const __m256i a = Get32(in + i);
         const __m256i b = Get32(in + i + 32);
         Put32<kStores>(out + i, a);
@@ -335,14 +399,14 @@ void CopyGreyAvx2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrd
         Put32<kStores>(out + i, Get32(in + i));
     }
     _mm256_zeroupper();
-    CopyGreyPlain(in + i, out + i, pixels - i, 0);
+    CopyGreyPlain(in + i, out + i, pixels - i);
 }
 
 // Two-byte grey: 32 pixels a step, each 16-bit lane shifted up; the stores
 // from a 16-byte boundary when the destination is on the 2-byte grid, else
 // unaligned through the caches whatever was asked.
 template <unsigned kShift, Stores kStores>
-void ShiftGreySse2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead)
+void ShiftGreySse2(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(out, 2)) {
         if constexpr (kStores == Stores::kStreaming) {
@@ -351,13 +415,11 @@ void ShiftGreySse2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptr
         }
     }
     std::size_t i = OnGrid(out, 2) ? PixelsToBoundary(out, 2, 16, pixels) : 0;
-    ShiftGreyPlain<kShift>(in, out, i, 0);
+    ShiftGreyPlain<kShift>(in, out, i);
     for (; i + 32 <= pixels; i += 32) {
         const uint8_t* from = in + 2 * i;
         uint8_t* to = out + 2 * i;
-        if (ahead != 0) {
-            FetchAhead(to + ahead);
-        }
+        Fetch(from, to, ahead);
         const __m128i a = _mm_slli_epi16(Get16(from), kShift);
         const __m128i b = _mm_slli_epi16(Get16(from + 16), kShift);
         const __m128i c = _mm_slli_epi16(Get16(from + 32), kShift);
@@ -370,13 +432,13 @@ void ShiftGreySse2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptr
     for (; i + 8 <= pixels; i += 8) {
         Put16<kStores>(out + 2 * i, _mm_slli_epi16(Get16(in + 2 * i), kShift));
     }
-    ShiftGreyPlain<kShift>(in + 2 * i, out + 2 * i, pixels - i, 0);
+    ShiftGreyPlain<kShift>(in + 2 * i, out + 2 * i, pixels - i);
 }
 
 // The same in 32-byte moves from a 32-byte boundary.
 template <unsigned kShift, Stores kStores>
 KESTRIK_TARGET("avx2")
-void ShiftGreyAvx2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead)
+void ShiftGreyAvx2(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(out, 2)) {
         if constexpr (kStores == Stores::kStreaming) {
@@ -385,13 +447,11 @@ void ShiftGreyAvx2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptr
         }
     }
     std::size_t i = OnGrid(out, 2) ? PixelsToBoundary(out, 2, 32, pixels) : 0;
-    ShiftGreyPlain<kShift>(in, out, i, 0);
+    ShiftGreyPlain<kShift>(in, out, i);
     for (; i + 32 <= pixels; i += 32) {
         const uint8_t* from = in + 2 * i;
         uint8_t* to = out + 2 * i;
-        if (ahead != 0) {
-            FetchAhead(to + ahead);
-        }
+        Fetch(from, to, ahead);
         const __m256i a = _mm256_slli_epi16(Get32(from), kShift);
         const __m256i b = _mm256_slli_epi16(Get32(from + 32), kShift);
         Put32<kStores>(to, a);
@@ -401,7 +461,7 @@ void ShiftGreyAvx2(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptr
         Put32<kStores>(out + 2 * i, _mm256_slli_epi16(Get32(in + 2 * i), kShift));
     }
     _mm256_zeroupper();
-    ShiftGreyPlain<kShift>(in + 2 * i, out + 2 * i, pixels - i, 0);
+    ShiftGreyPlain<kShift>(in + 2 * i, out + 2 * i, pixels - i);
 }
 
 #endif // KESTRIK_HAVE_X86_PATHS
@@ -421,6 +481,7 @@ template <unsigned kShift> std::vector<RowKernels> ShiftKernels()
             {ShiftGreyAvx2<kShift, Stores::kCached>, ShiftGreyAvx2<kShift, Stores::kStreaming>},
             {FillZero<2, Stores::kCached>, FillZero<2, Stores::kStreaming>}});
     }
+
 #endif
     return kernels;
 }
@@ -439,6 +500,12 @@ std::vector<RowKernels> RgbaKernels()
         kernels.push_back({"avx2",
             {ExpandRgbToRgbaAvx2<Stores::kCached>, ExpandRgbToRgbaAvx2<Stores::kStreaming>},
             {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>}});
+    }
+    if (CpuHasAvx2() && CpuHasAvx512Vbmi()) {
+        kernels.push_back({"avx512",
+            {ExpandRgbToRgbaAvx512<Stores::kCached>, ExpandRgbToRgbaAvx512<Stores::kStreaming>},
+            {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>},
+            kMaskedLoadsAhead});
     }
 #endif
     return kernels;
@@ -459,6 +526,7 @@ std::vector<RowKernels> GreyKernels()
             {"avx2", {CopyGreyAvx2<Stores::kCached>, CopyGreyAvx2<Stores::kStreaming>},
                 {FillZero<1, Stores::kCached>, FillZero<1, Stores::kStreaming>}});
     }
+
 #endif
     return kernels;
 }
@@ -467,13 +535,13 @@ std::vector<RowKernels> GreyKernels()
 // fenced.
 template <RowFunction kExpand> void Cached(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
-    kExpand(rgb, rgba, pixels, 0);
+    kExpand(rgb, rgba, pixels, {});
 }
 
 template <RowFunction kExpand>
 void StreamingFenced(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
-    kExpand(rgb, rgba, pixels, 0);
+    kExpand(rgb, rgba, pixels, {});
     StoreFence();
 }
 
@@ -519,6 +587,10 @@ std::vector<ExpansionPath> ExpansionPaths()
         paths.push_back({"avx2", Cached<ExpandRgbToRgbaAvx2<Stores::kCached>>,
             StreamingFenced<ExpandRgbToRgbaAvx2<Stores::kStreaming>>});
     }
+    if (CpuHasAvx2() && CpuHasAvx512Vbmi()) {
+        paths.push_back({"avx512", Cached<ExpandRgbToRgbaAvx512<Stores::kCached>>,
+            StreamingFenced<ExpandRgbToRgbaAvx512<Stores::kStreaming>>});
+    }
 #endif
     return paths;
 }
@@ -527,7 +599,7 @@ void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
     // Chosen once, on first use, for the processor the host runs on.
     static const RowFunction fastest = RgbaKernels().back().row[0];
-    fastest(rgb, rgba, pixels, 0);
+    fastest(rgb, rgba, pixels, {});
 }
 
 } // namespace kestrik

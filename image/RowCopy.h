@@ -16,18 +16,26 @@
 
 namespace kestrik {
 
+// How far ahead of its own bytes a row kernel fetches into the caches, a
+// line per 64 bytes it writes: out, the host bytes that far from those it
+// writes (the same part of the host row written some rows later); in, the
+// camera bytes that far beyond those it reads. 0: none. The bytes fetched
+// must lie in the same host buffer and the same camera image.
+struct Ahead {
+    std::ptrdiff_t out = 0;
+    std::ptrdiff_t in = 0;
+};
+
 // Writes pixels host pixels at out from as many camera pixels at in. Reads
 // exactly the bytes of those camera pixels and writes exactly those of the
-// host pixels; any alignment of either. ahead != 0: also fetches into the
-// caches, a line per 64 bytes written, the bytes from out + ahead on (the
-// same part of a host row written later), which must lie in the same host
-// buffer. A streaming form uses non-temporal stores wherever out's alignment
-// allows and leaves the store fence to its caller.
-using RowFunction
-    = void (*)(const uint8_t* in, uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead);
+// host pixels; any alignment of either. A streaming form uses non-temporal
+// stores wherever out's alignment allows and leaves the store fence to its
+// caller.
+using RowFunction = void (*)(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead ahead);
 
-// Black host pixels at out (0, 0, 0, 255 in RGBA; 0 in grey), fetching ahead
-// as a RowFunction does; streaming forms as theirs.
+// Black host pixels at out (0, 0, 0, 255 in RGBA; 0 in grey), fetching the
+// host bytes ahead bytes from its own (0: none) as a RowFunction does;
+// streaming forms as theirs.
 using FillFunction = void (*)(uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead);
 
 // The kernels of one instruction set for one camera layout, indexed by
@@ -36,6 +44,10 @@ struct RowKernels {
     const char* isa;
     RowFunction row[2];
     FillFunction fill[2];
+    // How far ahead (Ahead::in) a caller fetches the camera bytes for these
+    // kernels, whatever the store kind; 0: the processor's own prefetching
+    // follows their loads.
+    std::ptrdiff_t fetchIn = 0;
 };
 
 inline std::size_t StoresIndex(Stores stores) { return stores == Stores::kStreaming ? 1 : 0; }

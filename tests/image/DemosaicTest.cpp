@@ -322,8 +322,9 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
             + kGeometries[static_cast<int>(std::get<1>(caseInfo.param))].name;
     });
 
-// Every width across the block sizes and their remainders, a few heights,
-// every 4-byte alignment of the host buffer within 32 bytes and an odd one,
+// Every width across the block sizes and their remainders (wide enough for
+// several streaming blocks between the edge blocks), a few heights, every
+// 4-byte alignment of the host buffer within 32 bytes and an odd one,
 // with random bytes and with bytes only 0 or 255 (the rounding's extremes).
 const std::size_t kHostOffsets[] = {0, 3, 4, 8, 12, 16, 20, 24, 28};
 
@@ -333,7 +334,7 @@ TEST_P(DemosaicWidthSweepTest, EveryFormMatchesTheReferenceAtEveryWidthAndAlignm
 {
     const auto [layout, content] = GetParam();
     for (long height : {1L, 2L, 3L, 6L}) {
-        for (long width = 1; width <= 3 * 32 + 16 + 4; ++width) {
+        for (long width = 1; width <= 5 * 32 + 16 + 4; ++width) {
             const Camera camera = MakeCamera(layout, width, height, content);
             for (std::size_t offset : kHostOffsets) {
                 ExpectEveryFormMatchesReference(camera, width, height, offset);

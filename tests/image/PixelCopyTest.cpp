@@ -293,6 +293,11 @@ const Size kHostSizes[]
     = {{640, 512}, {1280, 1024}, {2560, 2048}, {1000, 700}, {999, 1201}, {1601, 333}};
 const Size kCameraSizes[] = {{640, 480}, {1280, 1024}, {1936, 1216}, {1000, 1001}};
 
+// CopyToHost itself writes host buffers both through the caches and past
+// them: only the largest reaches the size from which its stores stream.
+static_assert(std::size_t{2560} * 2048 * 2 >= kStreamingBytes
+    && std::size_t{999} * 1201 * 4 < kStreamingBytes);
+
 using TableCase = std::tuple<PixelLayout, Size, Size, Placement>;
 
 class PlacementTableTest : public ::testing::TestWithParam<TableCase> { };
@@ -445,11 +450,17 @@ TEST_P(RowKernelTest, EveryKernelMatchesThePlainOneAtEverySizeAndAlignment)
         + (64 - reinterpret_cast<std::uintptr_t>(fast.data() + kAheadBytes) % 64) % 64;
     for (const RowKernels& k : kernels) {
         for (const Stores stores : {Stores::kCached, Stores::kStreaming}) {
-            for (const std::ptrdiff_t ahead :
-                {std::ptrdiff_t{0}, -static_cast<std::ptrdiff_t>(kAheadBytes)}) {
+            for (const bool fetching : {false, true}) {
+                // What a kernel fetches ahead lies in the destination's
+                // buffer, before it (the placement table has it fetch the
+                // camera image ahead as well).
+                Ahead ahead;
+                if (fetching) {
+                    ahead.out = -static_cast<std::ptrdiff_t>(kAheadBytes);
+                }
                 SCOPED_TRACE(std::string(k.isa)
                     + (stores == Stores::kStreaming ? " streaming" : " cached")
-                    + (ahead != 0 ? " fetching ahead" : ""));
+                    + (fetching ? " fetching ahead" : ""));
                 const std::size_t s = StoresIndex(stores);
                 for (std::size_t pixels = 0; pixels <= kMaxPixels; ++pixels) {
                     for (std::size_t inOffset = 0; inOffset < 16; ++inOffset) {
@@ -464,11 +475,11 @@ TEST_P(RowKernelTest, EveryKernelMatchesThePlainOneAtEverySizeAndAlignment)
                             uint8_t* const to = fast.data() + base + outOffset;
                             k.row[s](source.data() + inOffset, to, pixels, ahead);
                             plain.row[0](source.data() + inOffset,
-                                reference.data() + base + outOffset, pixels, 0);
+                                reference.data() + base + outOffset, pixels, {});
                             ASSERT_EQ(fast, reference)
                                 << pixels << " pixels, offsets " << inOffset << "/" << outOffset;
                             if (inOffset == 0) {
-                                k.fill[s](to, pixels, ahead);
+                                k.fill[s](to, pixels, ahead.out);
                                 plain.fill[0](reference.data() + base + outOffset, pixels, 0);
                                 ASSERT_EQ(fast, reference)
                                     << "black: " << pixels << " pixels, offset " << outOffset;
