@@ -70,9 +70,11 @@ VmbErrorType SetInteger(AVT::VmbAPI::Camera& camera, const char* name, int64_t w
 VmbErrorType SetFloat(AVT::VmbAPI::Camera& camera, const char* name, double wish)
 {
     const FeaturePtr feature = FindFeature(camera, name);
-    if (SP_ISNULL(feature)) {
-        return VmbErrorNotFound;
-    }
+    return SP_ISNULL(feature) ? VmbErrorNotFound : SetFloat(feature, wish);
+}
+
+VmbErrorType SetFloat(const FeaturePtr& feature, double wish)
+{
     double value = wish;
     double minimum = 0.0;
     double maximum = 0.0;
@@ -119,9 +121,11 @@ std::optional<int64_t> ReadInteger(AVT::VmbAPI::Camera& camera, const char* name
 std::string ReadText(AVT::VmbAPI::Camera& camera, const char* name, FeatureType type)
 {
     const FeaturePtr feature = FindFeature(camera, name);
-    if (SP_ISNULL(feature)) {
-        return std::string();
-    }
+    return SP_ISNULL(feature) ? std::string() : ReadText(feature, type);
+}
+
+std::string ReadText(const FeaturePtr& feature, FeatureType type)
+{
     switch (type) {
     case FeatureType::Integer: {
         VmbInt64_t value = 0;

@@ -37,6 +37,7 @@ std::optional<IntegerLimits> ReadLimits(const AVT::VmbAPI::FeaturePtr& feature);
 // found when the camera lacks the feature.
 VmbErrorType SetInteger(AVT::VmbAPI::Camera& camera, const char* name, int64_t wish);
 VmbErrorType SetFloat(AVT::VmbAPI::Camera& camera, const char* name, double wish);
+VmbErrorType SetFloat(const AVT::VmbAPI::FeaturePtr& feature, double wish);
 VmbErrorType SetBoolean(AVT::VmbAPI::Camera& camera, const char* name, bool value);
 VmbErrorType SetEntry(AVT::VmbAPI::Camera& camera, const char* name, const char* entry);
 
@@ -47,6 +48,7 @@ bool HasEntry(AVT::VmbAPI::Camera& camera, const char* name, const char* entry);
 // the feature has; empty when the camera lacks it or cannot read it.
 enum class FeatureType { Integer, Float, Boolean, Enumeration };
 std::string ReadText(AVT::VmbAPI::Camera& camera, const char* name, FeatureType type);
+std::string ReadText(const AVT::VmbAPI::FeaturePtr& feature, FeatureType type);
 std::optional<int64_t> ReadInteger(AVT::VmbAPI::Camera& camera, const char* name);
 
 // Runs a command and asks whether it is done, pausing between questions,

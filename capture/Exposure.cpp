@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "CameraFeatures.h"
 
 namespace kestrik {
 
@@ -31,34 +32,6 @@ bool SetAuto(AVT::VmbAPI::Camera& camera, const char* name, const char* mode)
 {
     FeaturePtr feature;
     return !Find(camera, name, feature) || SP_ACCESS(feature)->SetValue(mode) == VmbErrorSuccess;
-}
-
-// Sets a float feature to the nearest value it can take. False when the
-// camera has it and refuses.
-bool SetClamped(const FeaturePtr& feature, double wish)
-{
-    double minimum = 0.0;
-    double maximum = 0.0;
-    double value = wish;
-    if (SP_ACCESS(feature)->GetRange(minimum, maximum) == VmbErrorSuccess) {
-        double increment = 0.0;
-        if (SP_ACCESS(feature)->GetIncrement(increment) != VmbErrorSuccess) {
-            increment = 0.0;
-        }
-        value = Clamp(wish, minimum, maximum, increment);
-    }
-    return SP_ACCESS(feature)->SetValue(value) == VmbErrorSuccess;
-}
-
-std::string Read(const FeaturePtr& feature)
-{
-    double value = 0.0;
-    if (SP_ACCESS(feature)->GetValue(value) != VmbErrorSuccess) {
-        return std::string();
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
 }
 
 } // namespace
@@ -98,10 +71,10 @@ bool WriteExposure(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
     taken = SetAuto(camera, kFeatureGainAuto, kAutoOff) && taken;
     FeaturePtr feature;
     if (FindExposure(camera, feature)) {
-        taken = SetClamped(feature, settings.exposureTime) && taken;
+        taken = SetFloat(feature, settings.exposureTime) == VmbErrorSuccess && taken;
     }
     if (Find(camera, kFeatureGain, feature)) {
-        taken = SetClamped(feature, settings.gain) && taken;
+        taken = SetFloat(feature, settings.gain) == VmbErrorSuccess && taken;
     }
     return taken;
 }
@@ -111,10 +84,10 @@ ExposureReadback ReadExposure(AVT::VmbAPI::Camera& camera)
     ExposureReadback readback;
     FeaturePtr feature;
     if (FindExposure(camera, feature)) {
-        readback.exposureTime = Read(feature);
+        readback.exposureTime = ReadText(feature, FeatureType::Float);
     }
     if (Find(camera, kFeatureGain, feature)) {
-        readback.gain = Read(feature);
+        readback.gain = ReadText(feature, FeatureType::Float);
     }
     return readback;
 }
