@@ -119,6 +119,7 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
     const bool bandwidthChanged = wanted.BandwidthDiffers(settings);
     const bool triggerChanged = wanted.TriggerDiffers(settings);
     const bool whiteBalanceChanged = wanted.whiteBalance != settings.whiteBalance;
+    const bool newestChanged = wanted.newestFrame != settings.newestFrame;
     if (wanted.Differs(settings)) {
         if (wanted.format != settings.format) {
             formatRefused = false;
@@ -179,7 +180,9 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
         if (readBack) {
             ReadBackImageAndTiming();
         }
-        SP_ACCESS(observer)->SetNewest(settings.newestFrame);
+        if (newestChanged) {
+            SP_ACCESS(observer)->SetNewest(settings.newestFrame);
+        }
         return true;
     }
     if (active && !formatRefused) {

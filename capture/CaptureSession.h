@@ -123,7 +123,8 @@ public:
     // new exposure or gain is written at once), stops capture when active is
     // off or the camera is reported gone, and starts it when active is on
     // and capture is stopped. During a reset it only ends the reset, when
-    // active went off or wanted names another camera or format, and returns.
+    // active went off or wanted asks for anything that needs a restart (see
+    // CaptureSettings::NeedsRestart), and returns.
     // True when capture runs afterwards, not resetting.
     bool Follow(const CaptureSettings& wanted, bool active) EXCLUDES(captureLock);
 

@@ -1,8 +1,6 @@
 // The device reset behind the "Reset" pulse, on a worker of the session's
 // own, so that the host's thread never waits for the camera.
 
-#include <system_error>
-
 #include "CaptureSession.h"
 #include "StatusLines.h"
 

@@ -15,7 +15,8 @@ inline constexpr char kNoVimba[] = "No Vimba";
 inline constexpr char kCannotFindCameras[] = "Cannot find cameras!";
 inline constexpr char kCameraFound[] = "Camera Found";
 inline constexpr char kSetPixelFormatMono8[] = "Set pixel format Mono8";
-inline constexpr char kSetPixelFormat[] = "Set pixel format "; // followed by a Bayer format's name
+// Followed by the name of a Bayer or two-byte grey format.
+inline constexpr char kSetPixelFormat[] = "Set pixel format ";
 inline constexpr char kCannotSetPixelFormat[] = "Cannot set pixel format";
 inline constexpr char kCannotLoadUserSet[] = "Cannot load user set "; // followed by its name
 // Followed by the camera API's result.
