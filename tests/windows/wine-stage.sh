@@ -28,6 +28,23 @@ wine=$(command -v wine64 || true)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "the mingw-w64 compiler is not installed"
 
 export WINEPREFIX="$(pwd)/build/windows/wineprefix" WINEDEBUG=-all
+wineserver="$(dirname "${wine}")/wineserver64"
+[ -x "${wineserver}" ] || wineserver=$(command -v wineserver64 || command -v wineserver || true)
+[ -n "${wineserver}" ] || skip "wineserver is not installed"
+
+# The tests run in parallel. On a fresh prefix each of them would create it
+# and start a server of its own, and Debian's wineserver wrapper ends the
+# server as soon as its last client leaves: a test that connects while the
+# server is going away fails before it runs. So one server is started for the
+# whole stage and the prefix is made here, once. Wine's own services start
+# with the prefix, their output away from ctest's pipes (a service that kept a
+# test's output open would keep ctest waiting for it).
+echo "=== windows: one persistent Wine server and the prefix"
+mkdir -p "${WINEPREFIX}"
+"${wineserver}" -p
+trap '"${wineserver}" -k 2>/dev/null || true' EXIT
+"${wine}" wineboot --init </dev/null >/dev/null 2>&1 || true
+
 echo "=== windows: cross build and tests under Wine"
 cmake --workflow --preset windows
 bin=build/windows/bin
