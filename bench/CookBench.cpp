@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "camera/sim/control/SimRuntime.h"
-#include "plugin/Kestrik_TOP.h"
+#include "Kestrik_TOP.h"
+#include "Parameters.h"
 #include "tools/host/HostEmulator.h"
 #include "tools/host/HostInputs.h"
 

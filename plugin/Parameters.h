@@ -5,8 +5,8 @@
 #ifndef KESTRIK_PLUGIN_PARAMETERS_H
 #define KESTRIK_PLUGIN_PARAMETERS_H
 
-#include "CPlusPlus_Common.h"
 #include "CaptureSettings.h"
+#include "HostInterface.h"
 
 inline constexpr char kParActive[] = "Active";
 inline constexpr char kParReset[] = "Reset";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TOP_CPlusPlusBase.h"
+#include "host/v10/TOP_CPlusPlusBase.h"
 #include "tools/host/HostEmulator.h"
 
 namespace kestrik::test {

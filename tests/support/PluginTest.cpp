@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "plugin/Kestrik_TOP.h"
+#include "Kestrik_TOP.h"
 
 namespace kestrik::test {
 

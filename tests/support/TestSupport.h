@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "camera/sim/control/SimRuntime.h"
-#include "plugin/Kestrik_TOP.h"
+#include "Kestrik_TOP.h"
+#include "Parameters.h"
 #include "tools/host/HostEmulator.h"
 
 namespace kestrik::test {
@@ -99,11 +100,11 @@ class TestableTop : public Kestrik_TOP {
 public:
     using Kestrik_TOP::Kestrik_TOP;
 
-    bool capturing() { return session.Capturing(); }
-    bool resetting() { return session.Resetting(); }
-    int32_t pixelType() const { return session.PixelType(); }
-    AVT::VmbAPI::shared_ptr<FrameObserver> observer() { return session.Observer(); }
-    CaptureSession& captureSession() { return session; }
+    bool capturing() { return node.Session().Capturing(); }
+    bool resetting() { return node.Session().Resetting(); }
+    int32_t pixelType() const { return node.Session().PixelType(); }
+    AVT::VmbAPI::shared_ptr<FrameObserver> observer() { return node.Session().Observer(); }
+    CaptureSession& captureSession() { return node.Session(); }
 };
 
 inline sim::Runtime& simulator() { return sim::Runtime::instance(); }

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "TOP_CPlusPlusBase.h"
+#include "host/v10/TOP_CPlusPlusBase.h"
 
 namespace kestrik::host {
 

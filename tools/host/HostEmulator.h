@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-#include "TOP_CPlusPlusBase.h"
+#include "host/v10/TOP_CPlusPlusBase.h"
 #include "tools/host/CpuBlocks.h"
 #include "tools/host/HostInputs.h"
 #include "tools/host/HostParameterManager.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CPlusPlus_Common.h"
+#include "host/v10/CPlusPlus_Common.h"
 #include "tools/host/Parameter.h"
 
 namespace kestrik::host {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "CPlusPlus_Common.h"
+#include "host/v10/CPlusPlus_Common.h"
 
 namespace kestrik::host {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TOP_CPlusPlusBase.h"
+#include "host/v10/TOP_CPlusPlusBase.h"
 
 namespace kestrik::host {
 

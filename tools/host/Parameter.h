@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CPlusPlus_Common.h"
+#include "host/v10/CPlusPlus_Common.h"
 
 namespace kestrik::host {
 

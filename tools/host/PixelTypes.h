@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "CPlusPlus_Common.h"
+#include "host/v10/CPlusPlus_Common.h"
 
 namespace kestrik::host {
 

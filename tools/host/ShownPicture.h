@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CPlusPlus_Common.h"
+#include "host/v10/CPlusPlus_Common.h"
 
 namespace kestrik::host {
 

@@ -32,6 +32,8 @@ public:
     int32_t reserved[100];
 
     OP_CustomOPInfo customOPInfo;
+
+    int32_t reserved2[20];
 };
 
 static_assert(offsetof(TOP_PluginInfo, apiVersion) == 0, "layout of TOP_PluginInfo");
@@ -45,7 +47,7 @@ static_assert(offsetof(TOP_PluginInfo, customOPInfo.maxInputs) == 436, "layout o
 static_assert(offsetof(TOP_PluginInfo, customOPInfo.authorName) == 440, "layout of TOP_PluginInfo");
 static_assert(
     offsetof(TOP_PluginInfo, customOPInfo.authorEmail) == 448, "layout of TOP_PluginInfo");
-static_assert(sizeof(TOP_PluginInfo) == 864, "size of TOP_PluginInfo");
+static_assert(sizeof(TOP_PluginInfo) == 944, "size of TOP_PluginInfo");
 
 // What an operator asks of the host in general; filled before every cook.
 class TOP_GeneralInfo {

@@ -1,24 +1,9 @@
 // The three functions the host looks up in the library, with C linkage.
 // Nothing else is exported.
 
+#include "Exports.h"
+#include "Description.h"
 #include "Kestrik_TOP.h"
-
-#ifdef _WIN32
-#define KESTRIK_EXPORT __declspec(dllexport)
-#else
-#define KESTRIK_EXPORT __attribute__((visibility("default")))
-#endif
-
-#ifndef KESTRIK_AUTHOR_EMAIL
-#define KESTRIK_AUTHOR_EMAIL ""
-#endif
-
-namespace {
-
-// The version of the host's interface this operator is written for.
-constexpr int32_t kInterfaceVersion = 10;
-
-} // namespace
 
 extern "C" {
 
@@ -28,15 +13,9 @@ KESTRIK_EXPORT void FillTOPPluginInfo(TOP_PluginInfo* info)
     if (info == nullptr) {
         return;
     }
-    info->apiVersion = kInterfaceVersion;
+    info->apiVersion = TOPCPlusPlusAPIVersion;
     info->executeMode = TOP_ExecuteMode::CPUMemWriteOnly;
-    info->customOPInfo.opType->setString("KESTRIK Cam");
-    info->customOPInfo.opLabel->setString("KESTRIK CAMERA");
-    info->customOPInfo.opIcon->setString("CPM");
-    info->customOPInfo.authorName->setString("Kestrik");
-    info->customOPInfo.authorEmail->setString(KESTRIK_AUTHOR_EMAIL);
-    info->customOPInfo.minInputs = 0;
-    info->customOPInfo.maxInputs = 1;
+    kestrik::Describe(info->customOPInfo);
 }
 
 // One instance per operator node; the creation arguments are not read.

@@ -1,0 +1,178 @@
+#include "CameraNode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "Parameters.h"
+#include "StatusLines.h"
+
+namespace kestrik {
+
+namespace {
+
+constexpr int32_t kInfoChannels = 7;
+constexpr int32_t kInfoRows = 17;
+constexpr int32_t kInfoColumns = 2;
+
+} // namespace
+
+CameraNode::CameraNode(ResetTiming& timing)
+    : session(timing)
+{
+    if (!session.Begin()) {
+        return; // "No Vimba" at each start
+    }
+    status::Write(status::kVimbaStartup);
+    session.Start();
+}
+
+CameraNode::~CameraNode()
+{
+    session.End();
+    status::Write(status::kVimbaShutdown);
+}
+
+bool CameraNode::Follow(const OP_Inputs& inputs) noexcept
+{
+    try {
+        const bool active = inputs.getParInt(kParActive, 0) != 0;
+        return session.Follow(ReadSettings(inputs), active);
+    } catch (...) {
+        return false; // nothing shown this cook
+    }
+}
+
+int32_t CameraNode::InfoChannelCount() const { return kInfoChannels; }
+
+void CameraNode::InfoChannel(int32_t index, OP_InfoCHOPChan& chan) noexcept
+{
+    const FrameCounts& counts = session.Counts();
+    const auto count = [](const std::atomic<uint64_t>& value) {
+        return static_cast<float>(value.load(std::memory_order_relaxed));
+    };
+    switch (index) {
+    case 0:
+        chan.name->setString("frames_delivered");
+        chan.value = count(counts.delivered);
+        break;
+    case 1:
+        chan.name->setString("frames_dropped");
+        chan.value = count(counts.dropped);
+        break;
+    case 2:
+        chan.name->setString("frames_incomplete");
+        chan.value = count(counts.incomplete);
+        break;
+    case 3:
+        chan.name->setString("frame_id");
+        chan.value = count(counts.shownId);
+        break;
+    case 4: {
+        // Seconds of the camera's clock: its ticks over their frequency, or
+        // nanoseconds where it gives none.
+        chan.name->setString("frame_time");
+        const uint64_t frequency = session.TickFrequency();
+        chan.value = static_cast<float>(
+            static_cast<double>(counts.shownTimestamp.load(std::memory_order_relaxed))
+            / (frequency != 0 ? static_cast<double>(frequency) : 1e9));
+        break;
+    }
+    case 5:
+        chan.name->setString("camera_fps");
+        chan.value = static_cast<float>(cameraRate.Rate(
+            counts.arrived.load(std::memory_order_relaxed), RateMeter::Clock::now()));
+        break;
+    case 6:
+        chan.name->setString("frame_age_ms");
+        chan.value = static_cast<float>(
+            static_cast<double>(counts.shownAgeNanoseconds.load(std::memory_order_relaxed)) / 1e6);
+        break;
+    default:
+        break;
+    }
+}
+
+void CameraNode::InfoTableSize(OP_InfoDATSize& size) noexcept
+{
+    std::size_t cameras = 0;
+    try {
+        cameras = session.Info().cameras.size();
+    } catch (...) {
+    }
+    size.rows = kInfoRows + static_cast<int32_t>(std::min<std::size_t>(cameras, 1000));
+    size.cols = kInfoColumns;
+    size.byColumn = false;
+}
+
+void CameraNode::InfoTableEntries(
+    int32_t index, int32_t nEntries, OP_InfoDATEntries& entries) noexcept
+{
+    if (nEntries < kInfoColumns || index < 0) {
+        return;
+    }
+    try {
+        const CaptureInfo info = session.Info();
+        if (index >= kInfoRows) {
+            // The camera list, after the key and value rows; a row the list
+            // no longer has (it changed since the size was asked) is empty.
+            const auto camera = static_cast<std::size_t>(index - kInfoRows);
+            const bool listed = camera < info.cameras.size();
+            entries.values[0]->setString(listed ? info.cameras[camera].first.c_str() : "");
+            entries.values[1]->setString(listed ? info.cameras[camera].second.c_str() : "");
+            return;
+        }
+        // Each row a name and what the camera reads back; empty while no
+        // camera is held or it lacks the feature.
+        const std::pair<const char*, const std::string*> rows[kInfoRows] = {
+            {"camera_id", &info.cameraId},
+            {"pixel_format", &info.pixelFormat},
+            {"serial_number", &info.serialNumber},
+            {"exposure_time", &info.exposureTime},
+            {"gain", &info.gain},
+            {"width", &info.width},
+            {"height", &info.height},
+            {"offset_x", &info.offsetX},
+            {"offset_y", &info.offsetY},
+            {"binning", &info.binning},
+            {"frame_rate", &info.frameRate},
+            {"packet_size", &info.packetSize},
+            {"bandwidth", &info.bandwidth},
+            {"user_set", &info.userSet},
+            {"settings_file", &info.settingsFile},
+            {"trigger", &info.trigger},
+            {"white_balance", &info.whiteBalance},
+        };
+        entries.values[0]->setString(rows[index].first);
+        entries.values[1]->setString(rows[index].second->c_str());
+    } catch (...) {
+    }
+}
+
+void CameraNode::SetupParameters(OP_ParameterManager& manager) noexcept
+{
+    try {
+        DeclareParameters(manager);
+    } catch (...) {
+    }
+}
+
+void CameraNode::Pulse(const char* name) noexcept
+{
+    if (name == nullptr) {
+        return;
+    }
+    try {
+        if (std::strcmp(name, kParReset) == 0) {
+            status::Write(status::kResetPulsed);
+            session.Reset();
+        } else if (std::strcmp(name, kParSofttrigger) == 0) {
+            session.SoftTrigger();
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace kestrik

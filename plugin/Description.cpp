@@ -1,0 +1,20 @@
+#include "Description.h"
+
+#ifndef KESTRIK_AUTHOR_EMAIL
+#define KESTRIK_AUTHOR_EMAIL ""
+#endif
+
+namespace kestrik {
+
+void Describe(OP_CustomOPInfo& info)
+{
+    info.opType->setString("KESTRIK Cam");
+    info.opLabel->setString("KESTRIK CAMERA");
+    info.opIcon->setString("CPM");
+    info.authorName->setString("Kestrik");
+    info.authorEmail->setString(KESTRIK_AUTHOR_EMAIL);
+    info.minInputs = 0;
+    info.maxInputs = 1;
+}
+
+} // namespace kestrik
