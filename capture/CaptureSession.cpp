@@ -22,9 +22,10 @@ using AVT::VmbAPI::CameraPtrVector;
 using AVT::VmbAPI::FeaturePtr;
 using AVT::VmbAPI::IFrameObserverPtr;
 
-CaptureSession::CaptureSession(ResetTiming& timing)
+CaptureSession::CaptureSession(ResetTiming& timing, std::shared_ptr<FrameSignal> signal)
     : system(AVT::VmbAPI::VimbaSystem::GetInstance())
     , frameCounts(std::make_shared<FrameCounts>())
+    , frameSignal(std::move(signal))
     , cameraList(new CameraListObserver())
     , resetTiming(timing)
 { }
@@ -200,6 +201,28 @@ bool CaptureSession::Deliver(const HostImage& destination)
     return SP_ACCESS(observer)->DeliverFrame(destination);
 }
 
+DeliverySource CaptureSession::Source()
+{
+    MutexLock lock(captureLock);
+    if (!capturing || resetting) {
+        return DeliverySource{{}, captureNumber};
+    }
+    return DeliverySource{observer, captureNumber};
+}
+
+uint64_t CaptureSession::CaptureNumber()
+{
+    MutexLock lock(captureLock);
+    return captureNumber;
+}
+
+void CaptureSession::Shown(const DeliveredFrame& frame)
+{
+    RecordShown(*frameCounts, frame, std::chrono::steady_clock::now());
+}
+
+void CaptureSession::Dropped() { frameCounts->dropped.fetch_add(1, std::memory_order_relaxed); }
+
 bool CaptureSession::Capturing()
 {
     MutexLock lock(captureLock);
@@ -298,7 +321,8 @@ void CaptureSession::StartSteps()
     const std::optional<int64_t> ticks = ReadInteger(*SP_ACCESS(camera), kFeatureTickFrequency);
     tickFrequency = ticks && *ticks > 0 ? static_cast<uint64_t>(*ticks) : 0;
 
-    observer = AVT::VmbAPI::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts));
+    observer = AVT::VmbAPI::shared_ptr<FrameObserver>(
+        new FrameObserver(camera, frameCounts, frameSignal));
     SP_ACCESS(observer)->SetNewest(settings.newestFrame);
     const IFrameObserverPtr observerPtr(observer);
     if (SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr)
@@ -311,6 +335,7 @@ void CaptureSession::StartSteps()
     }
 
     capturing = true;
+    ++captureNumber;
     CaptureInfo shown = Info();
     shown.cameraId = cameraId;
     shown.pixelFormat = format;
@@ -623,6 +648,12 @@ CaptureInfo CaptureSession::Info() const
 {
     MutexLock lock(infoLock);
     return shownInfo;
+}
+
+std::vector<std::pair<std::string, std::string>> CaptureSession::Cameras() const
+{
+    MutexLock lock(infoLock);
+    return shownInfo.cameras;
 }
 
 } // namespace kestrik

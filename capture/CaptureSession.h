@@ -27,6 +27,7 @@
 #include "CameraListObserver.h"
 #include "CaptureSettings.h"
 #include "FrameObserver.h"
+#include "FrameSignal.h"
 #include "Images.h"
 #include "Mutex.h"
 #include "ResetTiming.h"
@@ -93,10 +94,18 @@ struct CaptureInfo {
 inline constexpr int32_t kDefaultOutputWidth = 1280;
 inline constexpr int32_t kDefaultOutputHeight = 1024;
 
+// The observer a frame can be taken from outside the session's lock, and
+// the capture it belongs to.
+struct DeliverySource {
+    AVT::VmbAPI::shared_ptr<FrameObserver> observer; // none while no frame can be shown
+    uint64_t capture = 0; // counts the starts of the session's captures
+};
+
 class CaptureSession {
 public:
-    // timing is borrowed for the session's life.
-    explicit CaptureSession(ResetTiming& timing);
+    // timing is borrowed for the session's life. signal, when set, is
+    // notified each time an observer of the session keeps a frame.
+    explicit CaptureSession(ResetTiming& timing, std::shared_ptr<FrameSignal> signal = nullptr);
     // Ends the session (see End) if it was not ended.
     ~CaptureSession();
 
@@ -134,6 +143,18 @@ public:
     // a reset is under way.
     bool Deliver(const HostImage& destination) EXCLUDES(captureLock);
 
+    // For a node that takes its frames on a thread of its own: the running
+    // capture's observer, unless capture is stopped or a reset is under way,
+    // and the number of the capture (see DeliverySource). Only one thread at
+    // a time may deliver from it (FrameObserver::DeliverFrame).
+    DeliverySource Source() EXCLUDES(captureLock);
+    // The number of the running capture, or of the last one.
+    uint64_t CaptureNumber() EXCLUDES(captureLock);
+    // Records a frame delivered with DeliverFrame's record as shown now, or
+    // one taken but never shown as dropped. Any thread.
+    void Shown(const DeliveredFrame& frame);
+    void Dropped();
+
     // Fires the camera's software trigger, while capture runs with the
     // trigger on "Software"; nothing otherwise. On the caller's thread.
     void SoftTrigger() EXCLUDES(captureLock);
@@ -159,6 +180,9 @@ public:
     uint64_t TickFrequency() const { return tickFrequency.load(std::memory_order_relaxed); }
     // What the info queries show; any thread.
     CaptureInfo Info() const EXCLUDES(infoLock);
+    // The cameras listed, as the info table shows them; any thread, with no
+    // call on the camera API.
+    std::vector<std::pair<std::string, std::string>> Cameras() const EXCLUDES(infoLock);
     const FrameCounts& Counts() const { return *frameCounts; }
 
     // The state, as it is at the moment of asking.
@@ -265,6 +289,8 @@ private:
     CaptureSettings settings GUARDED_BY(captureLock);
     // Frames of all this instance's captures.
     const std::shared_ptr<FrameCounts> frameCounts;
+    const std::shared_ptr<FrameSignal> frameSignal; // given to each observer; may be none
+    uint64_t captureNumber GUARDED_BY(captureLock) = 0;
     // Registered with the camera API between Begin and End, when the API
     // took it.
     const AVT::VmbAPI::shared_ptr<CameraListObserver> cameraList;

@@ -24,10 +24,22 @@ bool OlderThan(VmbUint64_t id, VmbUint64_t lastKept)
 
 } // namespace
 
-FrameObserver::FrameObserver(
-    const AVT::VmbAPI::CameraPtr& camera, std::shared_ptr<FrameCounts> frameCounts)
+void RecordShown(FrameCounts& counts, const DeliveredFrame& frame,
+    std::chrono::steady_clock::time_point now)
+{
+    counts.delivered.fetch_add(1, std::memory_order_relaxed);
+    counts.shownId.store(frame.id, std::memory_order_relaxed);
+    counts.shownTimestamp.store(frame.timestamp, std::memory_order_relaxed);
+    counts.shownAgeNanoseconds.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - frame.arrival).count(),
+        std::memory_order_relaxed);
+}
+
+FrameObserver::FrameObserver(const AVT::VmbAPI::CameraPtr& camera,
+    std::shared_ptr<FrameCounts> frameCounts, std::shared_ptr<FrameSignal> frameSignal)
     : IFrameObserver(camera)
     , counts(std::move(frameCounts))
+    , signal(std::move(frameSignal))
 { }
 
 FrameObserver::~FrameObserver() = default;
@@ -99,6 +111,7 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
         }
         candidate.image = image;
         candidate.frame = pFrame;
+        bool kept = false;
         {
             MutexLock lock(framesLock);
             const bool fresh = !released && !(keptAny && OlderThan(candidate.id, lastKeptId));
@@ -110,17 +123,21 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
                 keptAny = true;
                 lastKeptId = held.id;
                 framePending.store(true, std::memory_order_release);
+                kept = true;
             }
         }
         if (!SP_ISNULL(candidate.frame)) {
             GiveBack(candidate.frame);
+        }
+        if (kept && signal) {
+            signal->Notify();
         }
     } catch (...) {
         GiveBack(pFrame);
     }
 }
 
-bool FrameObserver::DeliverFrame(const HostImage& destination)
+bool FrameObserver::DeliverFrame(const HostImage& destination, DeliveredFrame* delivered)
 {
     if (!framePending.load(std::memory_order_acquire)) {
         return false;
@@ -139,13 +156,12 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
     const bool shown = Matches(frame.format, destination.pixelType);
     if (shown) {
         CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
-        counts->delivered.fetch_add(1, std::memory_order_relaxed);
-        counts->shownId.store(frame.id, std::memory_order_relaxed);
-        counts->shownTimestamp.store(frame.timestamp, std::memory_order_relaxed);
-        counts->shownAgeNanoseconds.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                              std::chrono::steady_clock::now() - frame.arrival)
-                                              .count(),
-            std::memory_order_relaxed);
+        const DeliveredFrame record{frame.id, frame.timestamp, frame.arrival};
+        if (delivered != nullptr) {
+            *delivered = record;
+        } else {
+            RecordShown(*counts, record, std::chrono::steady_clock::now());
+        }
         Requeue(frame.frame);
     } else {
         // The camera's format changed after this cook's pixel type was
@@ -153,6 +169,28 @@ bool FrameObserver::DeliverFrame(const HostImage& destination)
         GiveBack(frame.frame);
     }
     return shown;
+}
+
+std::optional<FrameShape> FrameObserver::HeldShape()
+{
+    MutexLock lock(framesLock);
+    if (SP_ISNULL(held.frame)) {
+        return std::nullopt;
+    }
+    return FrameShape{held.width, held.height, held.format};
+}
+
+void FrameObserver::DropHeld()
+{
+    Held frame;
+    {
+        MutexLock lock(framesLock);
+        std::swap(frame, held);
+        framePending.store(false, std::memory_order_release);
+    }
+    if (!SP_ISNULL(frame.frame)) {
+        GiveBack(frame.frame);
+    }
 }
 
 void FrameObserver::ReleaseFrames()

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "FrameSignal.h"
 #include "Images.h"
 #include "Mutex.h"
 #include "VimbaCPP/Include/VimbaCPP.h"
@@ -39,11 +41,32 @@ struct FrameCounts {
     std::atomic<int64_t> shownAgeNanoseconds{0};
 };
 
+// A frame written for the host: what the info channels show of it once the
+// host shows it.
+struct DeliveredFrame {
+    VmbUint64_t id = 0;
+    VmbUint64_t timestamp = 0;
+    std::chrono::steady_clock::time_point arrival{};
+};
+
+// Records a delivered frame as the one shown last, at the moment now.
+void RecordShown(FrameCounts& counts, const DeliveredFrame& frame,
+    std::chrono::steady_clock::time_point now);
+
+// The size and format of a frame held for the host.
+struct FrameShape {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    PixelLayout format = PixelLayout::Mono8;
+};
+
 class FrameObserver : virtual public AVT::VmbAPI::IFrameObserver {
 public:
     // camera: the camera whose frames are given back. counts: where this
-    // observer counts its frames.
-    FrameObserver(const AVT::VmbAPI::CameraPtr& camera, std::shared_ptr<FrameCounts> counts);
+    // observer counts its frames. signal, when set, is notified each time a
+    // frame is kept.
+    FrameObserver(const AVT::VmbAPI::CameraPtr& camera, std::shared_ptr<FrameCounts> counts,
+        std::shared_ptr<FrameSignal> signal = nullptr);
 
     // Camera thread; notifications may overlap. Keeps the frame when none is
     // held, it was received completely, its reported size fits its image and
@@ -62,11 +85,21 @@ public:
 
     ~FrameObserver() override;
 
-    // Host thread, one at a time. When a frame is held
-    // and its format matches destination's pixel type, writes it into
-    // destination (see CopyToHost); gives the held frame back either way.
-    // True when destination was written.
-    bool DeliverFrame(const HostImage& destination);
+    // One thread at a time, a host thread or the node's own. When a frame
+    // is held and its format matches destination's pixel type, writes it
+    // into destination (see CopyToHost); gives the held frame back either
+    // way. True when destination was written. Without delivered, the frame
+    // is recorded as shown at once; with it, what it takes to record it
+    // later is written there instead.
+    bool DeliverFrame(const HostImage& destination, DeliveredFrame* delivered = nullptr);
+
+    // Any thread: the size and format of the frame held now; nothing when
+    // none is held. The frame a delivery then takes has the same shape
+    // unless capture was started anew in between.
+    std::optional<FrameShape> HeldShape() EXCLUDES(framesLock);
+    // One thread at a time, as DeliverFrame: gives the held frame back
+    // unshown, counted as dropped.
+    void DropHeld() EXCLUDES(framesLock);
 
     // Host thread, once the camera API has stopped calling: lets go of the
     // held frame and refuses every later one, so that neither the frame nor
@@ -105,6 +138,7 @@ private:
     bool keptAny GUARDED_BY(framesLock) = false;
     VmbUint64_t lastKeptId GUARDED_BY(framesLock) = 0;
     const std::shared_ptr<FrameCounts> counts;
+    const std::shared_ptr<FrameSignal> signal;
 };
 
 } // namespace kestrik

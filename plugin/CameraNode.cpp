@@ -19,8 +19,8 @@ constexpr int32_t kInfoColumns = 2;
 
 } // namespace
 
-CameraNode::CameraNode(ResetTiming& timing)
-    : session(timing)
+CameraNode::CameraNode(ResetTiming& timing, std::shared_ptr<FrameSignal> signal)
+    : session(timing, std::move(signal))
 {
     if (!session.Begin()) {
         return; // "No Vimba" at each start

@@ -14,8 +14,10 @@
 #define KESTRIK_PLUGIN_CAMERANODE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "CaptureSession.h"
+#include "FrameSignal.h"
 #include "HostInterface.h"
 #include "RateMeter.h"
 #include "ResetTiming.h"
@@ -24,8 +26,9 @@ namespace kestrik {
 
 class CameraNode {
 public:
-    // timing is borrowed for the node's life.
-    explicit CameraNode(ResetTiming& timing);
+    // timing is borrowed for the node's life. signal, when set, is
+    // notified each time the capture keeps a frame for the host.
+    explicit CameraNode(ResetTiming& timing, std::shared_ptr<FrameSignal> signal = nullptr);
     ~CameraNode();
     CameraNode(const CameraNode&) = delete;
     CameraNode& operator=(const CameraNode&) = delete;

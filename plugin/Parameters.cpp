@@ -104,7 +104,13 @@ void DeclareParameters(OP_ParameterManager& manager)
     cameraName.label = "Camera";
     cameraName.page = kPageCamera;
     cameraName.defaultValue = "";
+#if KESTRIK_HOST_INTERFACE >= 11
+    // A menu of the cameras listed (buildDynamicMenu); an ID or serial
+    // number typed in still names a camera.
+    manager.appendDynamicStringMenu(cameraName);
+#else
     manager.appendString(cameraName);
+#endif
 
     AppendMenu(manager, kParFormat, "Pixel Format", kPageImage, static_cast<int>(defaults.format),
         kFormatItems, kFormatLabels);

@@ -1,0 +1,206 @@
+#include "FrameCopier.h"
+
+#include <utility>
+
+#include "Images.h"
+
+namespace kestrik {
+
+namespace {
+
+// How a camera format is uploaded: colour and Bayer as the host's
+// preferred four-byte order, grey in one or two bytes, rows top first so
+// that they go in memory order.
+struct Upload {
+    int32_t pixelType;
+    TD::OP_PixelFormat format;
+};
+
+std::optional<Upload> UploadOf(PixelLayout layout)
+{
+    for (const auto& [pixelType, format] : {std::pair{kPixelTypeBGRA8, TD::OP_PixelFormat::BGRA8Fixed},
+             std::pair{kPixelTypeR8, TD::OP_PixelFormat::Mono8Fixed},
+             std::pair{kPixelTypeR16, TD::OP_PixelFormat::Mono16Fixed}}) {
+        if (Matches(layout, pixelType)) {
+            return Upload{pixelType, format};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FrameCopier::FrameCopier(CaptureSession& captureSession, TD::TOP_Context& hostContext,
+    FrameSignal& frameSignal)
+    : session(captureSession)
+    , context(hostContext)
+    , signal(frameSignal)
+    , worker([this] { Run(); })
+{ }
+
+FrameCopier::~FrameCopier()
+{
+    signal.Cancel();
+    worker.join();
+    // The buffers still held are released with the members.
+}
+
+void FrameCopier::SetNewest(bool newest)
+{
+    if (newestFrame.exchange(newest, std::memory_order_relaxed) != newest) {
+        signal.Notify(); // a frame held may now take a waiting one's place
+    }
+}
+
+void FrameCopier::Run()
+{
+    while (signal.Wait()) {
+        try {
+            while (CopyHeld()) {
+            }
+        } catch (...) {
+            // Out of memory: this frame is not shown; the next one tries
+            // again.
+        }
+    }
+}
+
+bool FrameCopier::CopyHeld()
+{
+    const bool newest = newestFrame.load(std::memory_order_relaxed);
+    if (!newest) {
+        MutexLock hold(lock);
+        if (filled.size() >= kWaiting) {
+            return false; // the cook notifies once it took one
+        }
+    }
+    const DeliverySource source = session.Source();
+    if (SP_ISNULL(source.observer)) {
+        return false;
+    }
+    FrameObserver& observer = *SP_ACCESS(source.observer);
+    const std::optional<FrameShape> shape = observer.HeldShape();
+    if (!shape) {
+        return false;
+    }
+    const std::optional<Upload> upload = UploadOf(shape->format);
+    if (!upload) {
+        observer.DropHeld();
+        return true;
+    }
+    const uint64_t bytes
+        = uint64_t{shape->width} * shape->height * HostBytesPerPixel(upload->pixelType);
+    TD::OP_SmartRef<TD::TOP_Buffer> buffer = BufferOf(bytes);
+    if (!buffer || buffer->data == nullptr || buffer->size < bytes) {
+        // The host gave no buffer, or a smaller one: this frame is not
+        // shown, and the next one tries again.
+        observer.DropHeld();
+        if (buffer) {
+            MutexLock hold(lock);
+            unfit.push_back(std::move(buffer));
+        }
+        return false;
+    }
+    const HostImage destination{static_cast<uint8_t*>(buffer->data), shape->width,
+        shape->height, upload->pixelType, HostRows::TopFirst};
+    Filled frame;
+    if (!observer.DeliverFrame(destination, &frame.frame)) {
+        MutexLock hold(lock);
+        spare.push_back(std::move(buffer));
+        return true; // gone, or of another format: look again
+    }
+    frame.buffer = std::move(buffer);
+    frame.capture = source.capture;
+    frame.info.bufferOffset = 0;
+    frame.info.textureDesc.width = shape->width;
+    frame.info.textureDesc.height = shape->height;
+    frame.info.textureDesc.depth = 1;
+    frame.info.textureDesc.texDim = TD::OP_TexDim::e2D;
+    frame.info.textureDesc.pixelFormat = upload->format;
+    frame.info.firstPixel = TD::TOP_FirstPixel::TopLeft;
+    frame.info.colorBufferIndex = 0;
+
+    MutexLock hold(lock);
+    filled.push_back(std::move(frame));
+    if (filled.size() > kWaiting) {
+        // Only with the newest frame asked for: the oldest waiting one
+        // makes room.
+        spare.push_back(std::move(filled.front().buffer));
+        filled.pop_front();
+        session.Dropped();
+    }
+    return true;
+}
+
+TD::OP_SmartRef<TD::TOP_Buffer> FrameCopier::BufferOf(uint64_t bytes)
+{
+    {
+        MutexLock hold(lock);
+        while (!spare.empty()) {
+            TD::OP_SmartRef<TD::TOP_Buffer> kept = std::move(spare.back());
+            spare.pop_back();
+            if (kept && kept->size == bytes) {
+                return kept;
+            }
+            if (kept) {
+                unfit.push_back(std::move(kept));
+            }
+        }
+    }
+    return context.createOutputBuffer(bytes, TD::TOP_BufferFlags::None, nullptr);
+}
+
+std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
+{
+    std::optional<Filled> taken;
+    {
+        MutexLock hold(lock);
+        while (!filled.empty() && filled.front().capture != capture) {
+            spare.push_back(std::move(filled.front().buffer));
+            filled.pop_front();
+            session.Dropped();
+        }
+        if (filled.empty()) {
+            return std::nullopt;
+        }
+        if (newestFrame.load(std::memory_order_relaxed)) {
+            taken = std::move(filled.back());
+            filled.pop_back();
+            DropWaiting(filled);
+        } else {
+            taken = std::move(filled.front());
+            filled.pop_front();
+        }
+    }
+    signal.Notify(); // room for the frame the capture holds meanwhile
+    return taken;
+}
+
+void FrameCopier::Discard()
+{
+    MutexLock hold(lock);
+    DropWaiting(filled);
+}
+
+void FrameCopier::DropWaiting(std::deque<Filled>& waiting)
+{
+    for (Filled& frame : waiting) {
+        spare.push_back(std::move(frame.buffer));
+        session.Dropped();
+    }
+    waiting.clear();
+}
+
+void FrameCopier::ReturnUnused()
+{
+    std::vector<TD::OP_SmartRef<TD::TOP_Buffer>> unused;
+    {
+        MutexLock hold(lock);
+        unused.swap(unfit);
+    }
+    for (TD::OP_SmartRef<TD::TOP_Buffer>& buffer : unused) {
+        context.returnBuffer(&buffer);
+    }
+}
+
+} // namespace kestrik

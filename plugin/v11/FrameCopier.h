@@ -1,0 +1,96 @@
+// The copy of interface 11, off the host's thread: each frame the capture
+// keeps is copied into a buffer of the host's, on a thread of the copier's
+// own, as soon as it arrives, and the camera frame is given back at once.
+// The host's cook then only uploads a buffer that is ready.
+//
+// Buffers: made with the host's createOutputBuffer (which the host allows on
+// any thread), kept and reused when the next frame's size is the same, given
+// back with returnBuffer on the cook's thread otherwise. At most two filled
+// buffers wait for the cook; with the newest frame asked for, a third frame
+// takes the place of the oldest waiting one, otherwise the copier waits for
+// the cook and the capture holds the first frame after the last one taken.
+// Every buffer is uploaded, returned or released exactly once, and none is
+// written after the cook took it.
+//
+// Thread context: the cook's operations (Take, Discard, ReturnUnused,
+// SetNewest) on host threads; the copy on the copier's thread. Their lock is
+// held only around moves of buffers, never during a copy or a host call.
+
+#ifndef KESTRIK_PLUGIN_V11_FRAMECOPIER_H
+#define KESTRIK_PLUGIN_V11_FRAMECOPIER_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "CaptureSession.h"
+#include "FrameSignal.h"
+#include "Mutex.h"
+#include "TOP_CPlusPlusBase.h"
+
+namespace kestrik {
+
+class FrameCopier {
+public:
+    // A buffer that holds one frame, ready for the host.
+    struct Filled {
+        TD::OP_SmartRef<TD::TOP_Buffer> buffer;
+        TD::TOP_UploadInfo info;
+        DeliveredFrame frame;
+        uint64_t capture = 0; // the number of the capture it came from
+    };
+
+    // Filled buffers that may wait for the cook.
+    static constexpr std::size_t kWaiting = 2;
+
+    // session, context and signal are borrowed for the copier's life; the
+    // signal is the one the session's observers notify. Starts the copier's
+    // thread.
+    FrameCopier(CaptureSession& session, TD::TOP_Context& context, FrameSignal& signal);
+    // Stops the thread, and releases every buffer still held.
+    ~FrameCopier();
+    FrameCopier(const FrameCopier&) = delete;
+    FrameCopier& operator=(const FrameCopier&) = delete;
+
+    // Cook: whether the newest frame is shown, or the first after the last.
+    void SetNewest(bool newest);
+    // Cook: the buffer to upload, of the given capture: the oldest waiting
+    // one, or with the newest frame asked for the newest, the others kept
+    // for reuse and counted dropped. Buffers of other captures are dropped.
+    std::optional<Filled> Take(uint64_t capture) EXCLUDES(lock);
+    // Cook: drops the waiting buffers (capture stopped or resetting).
+    void Discard() EXCLUDES(lock);
+    // Cook: gives back to the host the buffers that no frame fits.
+    void ReturnUnused() EXCLUDES(lock);
+
+private:
+    void Run();
+    // Copies the frame held now into a buffer, if one is held and there is
+    // room. False when there was nothing to do.
+    bool CopyHeld() EXCLUDES(lock);
+    // A kept buffer of exactly bytes, or a new one from the host; may be
+    // empty or too small when the host gives none.
+    TD::OP_SmartRef<TD::TOP_Buffer> BufferOf(uint64_t bytes) EXCLUDES(lock);
+    void DropWaiting(std::deque<Filled>& waiting) REQUIRES(lock);
+
+    CaptureSession& session;
+    TD::TOP_Context& context;
+    FrameSignal& signal;
+    std::atomic<bool> newestFrame{false};
+
+    Mutex lock;
+    std::deque<Filled> filled GUARDED_BY(lock); // oldest first
+    std::vector<TD::OP_SmartRef<TD::TOP_Buffer>> spare GUARDED_BY(lock); // for reuse
+    std::vector<TD::OP_SmartRef<TD::TOP_Buffer>> unfit GUARDED_BY(lock); // for the cook to return
+
+    std::thread worker; // last: started once the rest is built
+};
+
+} // namespace kestrik
+
+#endif // KESTRIK_PLUGIN_V11_FRAMECOPIER_H
