@@ -14,9 +14,11 @@ void FrameSignal::Notify()
 bool FrameSignal::Wait()
 {
     MutexLock hold(lock);
+    waiting = true;
     while (!notified && !cancelled) {
         changed.wait(lock);
     }
+    waiting = false;
     notified = false;
     return !cancelled;
 }
@@ -28,6 +30,12 @@ void FrameSignal::Cancel()
         cancelled = true;
     }
     changed.notify_all();
+}
+
+bool FrameSignal::Idle()
+{
+    MutexLock hold(lock);
+    return waiting && !notified;
 }
 
 } // namespace kestrik

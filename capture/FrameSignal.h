@@ -23,12 +23,16 @@ public:
     bool Wait() EXCLUDES(lock);
     // Ends the current and every later wait.
     void Cancel() EXCLUDES(lock);
+    // Whether the waiter waits with no notice to take: it has done all it
+    // was told of.
+    bool Idle() EXCLUDES(lock);
 
 private:
     Mutex lock;
     std::condition_variable_any changed;
     bool notified GUARDED_BY(lock) = false;
     bool cancelled GUARDED_BY(lock) = false;
+    bool waiting GUARDED_BY(lock) = false;
 };
 
 } // namespace kestrik

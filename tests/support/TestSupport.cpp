@@ -1,6 +1,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -119,18 +122,68 @@ sim::CameraSpec steppedCamera(bool colour)
     return spec;
 }
 
+bool TestableTop::settle()
+{
+#if KESTRIK_HOST_INTERFACE >= 11
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!frameSignal->Idle()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+#endif
+    return true;
+}
+
 std::unique_ptr<host::HostEmulator> testableNode(ResetTiming& timing, host::HostOptions options)
 {
+    // The instance the node made last, while it lives.
+    auto made = std::make_shared<std::atomic<TestableTop*>>(nullptr);
+    options.beforeCall = [made, previous = std::move(options.beforeCall)](const char* call) {
+        if (previous) {
+            previous(call);
+        }
+        if (std::strcmp(call, "execute") == 0) {
+            if (TestableTop* top = made->load()) {
+                top->settle();
+            }
+        }
+    };
+#if KESTRIK_HOST_INTERFACE >= 11
+    host::OperatorFunctions11 functions;
+    functions.create = [&timing, made](const TD::OP_NodeInfo* info,
+                           TD::TOP_Context* context) -> TD::TOP_CPlusPlusBase* {
+        auto* top = new TestableTop(info, context, timing);
+        made->store(top);
+        return top;
+    };
+    functions.destroy = [made](TD::TOP_CPlusPlusBase* instance, TD::TOP_Context*) {
+        made->store(nullptr);
+        delete instance;
+    };
+#else
     host::OperatorFunctions functions;
-    functions.create
-        = [&timing]() -> TOP_CPlusPlusBase* { return new TestableTop(nullptr, timing); };
-    functions.destroy = [](TOP_CPlusPlusBase* instance) { delete instance; };
+    functions.create = [&timing, made]() -> TOP_CPlusPlusBase* {
+        auto* top = new TestableTop(nullptr, timing);
+        made->store(top);
+        return top;
+    };
+    functions.destroy = [made](TOP_CPlusPlusBase* instance) {
+        made->store(nullptr);
+        delete instance;
+    };
+#endif
     return std::make_unique<host::HostEmulator>(std::move(functions), std::move(options));
 }
 
 TestableTop* testable(const host::HostEmulator& node)
 {
+#if KESTRIK_HOST_INTERFACE >= 11
+    return static_cast<TestableTop*>(node.instance11());
+#else
     return static_cast<TestableTop*>(node.instance());
+#endif
 }
 
 ExpectedPicture expectedPicture(uint64_t frameNumber, uint32_t cameraWidth, uint32_t cameraHeight,

@@ -95,17 +95,34 @@ private:
     bool released_ = false;
 };
 
-// The operator with its capture state in view.
+// The operator of the interface under test, with its capture state in view.
 class TestableTop : public Kestrik_TOP {
 public:
-    using Kestrik_TOP::Kestrik_TOP;
+#if KESTRIK_HOST_INTERFACE >= 11
+    TestableTop(const TD::OP_NodeInfo* info, TD::TOP_Context* context, ResetTiming& timing)
+        : Kestrik_TOP(info, context, timing)
+    { }
+#else
+    TestableTop(const OP_NodeInfo* info, ResetTiming& timing)
+        : Kestrik_TOP(info, timing)
+    { }
+#endif
 
     bool capturing() { return node.Session().Capturing(); }
     bool resetting() { return node.Session().Resetting(); }
     int32_t pixelType() const { return node.Session().PixelType(); }
     AVT::VmbAPI::shared_ptr<FrameObserver> observer() { return node.Session().Observer(); }
     CaptureSession& captureSession() { return node.Session(); }
+
+    // Returns once what the node does with frames off the host's thread is
+    // done: interface 11's copier has copied every frame it was told of
+    // that it has room for (at most ten seconds; false when it took
+    // longer). Interface 10 has no such thread.
+    bool settle();
 };
+
+// The host interface of the operator under test.
+inline constexpr int kInterface = KESTRIK_HOST_INTERFACE;
 
 inline sim::Runtime& simulator() { return sim::Runtime::instance(); }
 
@@ -113,7 +130,10 @@ inline sim::Runtime& simulator() { return sim::Runtime::instance(); }
 sim::CameraSpec steppedCamera(bool colour = true);
 
 // A host node whose instances are TestableTop objects made in-process with
-// the given timing (borrowed for the node's life).
+// the given timing (borrowed for the node's life). Each cook settles the
+// instance (see TestableTop::settle) before execute, after the options' own
+// beforeCall: a frame that arrived before the cook is ready for it, as on a
+// host whose cooks come a frame's time apart.
 std::unique_ptr<host::HostEmulator> testableNode(
     ResetTiming& timing, host::HostOptions options = {});
 
