@@ -23,7 +23,7 @@ protected:
             return false;
         }
         cook();
-        return cooked_.location == 0 && showsFrame(simulator().counts(camera).produced - 1).empty();
+        return cooked_.uploaded && showsFrame(simulator().counts(camera).produced - 1).empty();
     }
 };
 
@@ -39,7 +39,7 @@ TEST_F(CameraLeavesTest, UnpluggedWhileFramesFlowThenBackWithActiveLeftOn)
     cook();
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera"}));
     EXPECT_FALSE(top_->capturing());
-    EXPECT_EQ(cooked_.location, -1);
+    EXPECT_FALSE(cooked_.uploaded);
     EXPECT_EQ(sim::Runtime::liveObservers(), 0);
 
     cook(); // while it is away, every cook looks for it

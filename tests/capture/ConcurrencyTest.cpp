@@ -81,7 +81,7 @@ TEST_F(ConcurrencyTest, CookOnASecondThreadChangingTheFormatMidCook)
     // The frame waiting is "RGB8Packed", the buffers of this cook are sized
     // for R8: it is given back unshown, and the host keeps its picture.
     EXPECT_FALSE(cooked_.uploaded) << "an RGB frame written into buffers sized for R8";
-    EXPECT_EQ(cooked_.location, -1);
+    EXPECT_FALSE(cooked_.uploaded);
     EXPECT_TRUE(cooked_.error.empty()) << cooked_.error;
     EXPECT_EQ(simulator().framesOutside(0), 0) << "the refused frame was not given back";
 

@@ -35,7 +35,7 @@ protected:
             return false;
         }
         cook();
-        return cooked_.location == 0 && showsFrame(simulator().counts(0).produced - 1).empty();
+        return cooked_.uploaded && showsFrame(simulator().counts(0).produced - 1).empty();
     }
 };
 
@@ -64,7 +64,7 @@ TEST_P(ExceptionTest, NeverLeavesTheOperatorAndEndsInItsFailurePath)
         simulator().throwAtNextCall(c.call);
         EXPECT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
-        EXPECT_EQ(cooked_.location, c.location);
+        EXPECT_EQ(cooked_.uploaded, c.location == 0);
         break;
     case Boundary::Pulse:
         create();

@@ -59,7 +59,7 @@ TEST_P(BacklogTest, ThreeFramesBeforeACookShowOneAndGiveTwoBack)
     EXPECT_EQ(simulator().counts(0).givenBack, 2U);
     EXPECT_EQ(simulator().framesOutside(0), 1);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(GetParam().shown), "");
     EXPECT_EQ(simulator().framesOutside(0), 0);
     EXPECT_EQ(channel("frames_dropped"), 2.0);
@@ -99,7 +99,7 @@ TEST_P(OverlapOrderTest, NewestCompleteFrameIsShown)
     }
     EXPECT_EQ(callsNamed("QueueFrame"), (std::vector<std::string>{"QueueFrame(DEV_SIM0, 0)"}));
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(1), "");
     EXPECT_EQ(simulator().framesOutside(0), 0);
 }

@@ -34,12 +34,12 @@ TEST_F(OverlapTest, FrameOlderThanTheLastKeptGoesBack)
     ASSERT_TRUE(older.held);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(1), "");
 
     EXPECT_EQ(simulator().release(older), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, -1);
+    EXPECT_FALSE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(1), "") << "frame 0 shown after frame 1";
     EXPECT_EQ(simulator().framesOutside(0), 0);
     EXPECT_EQ(simulator().counts(0).givenBack, 2U);
@@ -56,7 +56,7 @@ TEST_F(OverlapTest, TwoAtOnceKeepOneWholeFrame)
     EXPECT_EQ(simulator().release(second), StepResult::Delivered);
     EXPECT_EQ(simulator().release(first), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(1), "");
     EXPECT_EQ(simulator().framesOutside(0), 0);
 }
@@ -77,17 +77,17 @@ TEST_F(OverlapTest, FrameKeptDuringADeliveryIsShownByTheNextCook)
     std::optional<StepResult> secondResult;
     simulator().beforeNextHostQueueFrame([&] { secondResult = simulator().release(second); });
     cook(); // takes frame 0; frame 1 is kept while frame 0 goes back
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(0), "");
     ASSERT_EQ(secondResult, StepResult::Delivered) << "frame 1 was not kept during the delivery";
 
     cook();
-    ASSERT_EQ(cooked_.location, 0) << "frame 1, held, was never delivered";
+    ASSERT_TRUE(cooked_.uploaded) << "frame 1, held, was never delivered";
     EXPECT_EQ(showsFrame(1), "");
     for (uint64_t frame = 2; frame < 5; ++frame) {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
-        ASSERT_EQ(cooked_.location, 0) << "frame " << frame << " refused: the picture froze";
+        ASSERT_TRUE(cooked_.uploaded) << "frame " << frame << " refused: the picture froze";
         EXPECT_EQ(showsFrame(frame), "");
     }
 }

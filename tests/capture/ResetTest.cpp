@@ -49,7 +49,7 @@ protected:
         const uint64_t next = simulator().counts(0).produced;
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
-        EXPECT_EQ(cooked_.location, 0);
+        EXPECT_TRUE(cooked_.uploaded);
         EXPECT_EQ(showsFrame(next, format), "");
     }
 };
@@ -207,7 +207,7 @@ TEST_F(ResetTest, PulseReturnsAtOnceAndCooksGoOnAtTheirRateMeanwhile)
     for (int i = 0; i < 30; ++i) {
         ASSERT_EQ(simulator().step(0), StepResult::DeviceGone);
         cook();
-        EXPECT_EQ(cooked_.location, -1);
+        EXPECT_FALSE(cooked_.uploaded);
         EXPECT_TRUE(cooked_.executed);
     }
     EXPECT_TRUE(lines().empty());
@@ -228,7 +228,7 @@ TEST_F(ResetTest, CookOnAnotherThreadDuringTheWaitReturnsAtOnce)
     };
     pulseAndWait("Reset");
     EXPECT_TRUE(during.executed);
-    EXPECT_EQ(during.location, -1);
+    EXPECT_FALSE(during.uploaded);
     EXPECT_EQ(lines(),
         (Lines{"Reset pulsed", "Resetting device", "Reset done!", "End capture", "Closed Camera",
             "Camera Found"}));

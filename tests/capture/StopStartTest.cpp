@@ -60,7 +60,7 @@ TEST_P(RestartTest, OffAndOnKeepsTheFormatAndDeliversAgain)
         EXPECT_EQ(simulator().pixelFormat(0), c.format);
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
-        ASSERT_EQ(cooked_.location, 0);
+        ASSERT_TRUE(cooked_.uploaded);
         EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1, c.format), "");
 
         cook(0);

@@ -68,7 +68,7 @@ TEST_P(NamedCameraTest, NamedCameraIsTakenWhileCapturingAndShown)
     EXPECT_FALSE(simulator().isAcquiring(0));
     ASSERT_EQ(simulator().step(2), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(2).produced - 1), "");
     EXPECT_EQ(shownCameraId(), "DEV_CAM2");
 }
@@ -97,7 +97,7 @@ TEST_F(CameraChoiceTest, NameNotThereOpensNothingAndIsTakenOnceItArrives)
     EXPECT_TRUE(simulator().isAcquiring(1));
     ASSERT_EQ(simulator().step(1), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
 }
 
 // A named camera that another instance holds is not opened.

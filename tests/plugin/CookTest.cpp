@@ -20,7 +20,7 @@ struct CookCase {
     int cooks; // how many such cooks
     Lines lines; // written by those cooks
     bool capturing; // afterwards
-    int32_t index; // newCPUPixelDataLocation after the last cook
+    int32_t index; // 0: the last cook showed a new frame; -1: it showed none
     bool frameDelivered; // the host shows frame 0; otherwise the last cook uploaded nothing
     bool activeRead;
 };
@@ -68,7 +68,7 @@ TEST_P(CookTest, Cook)
     }
     EXPECT_EQ(lines(), c.lines);
     EXPECT_EQ(top_->capturing(), c.capturing);
-    EXPECT_EQ(cooked_.location, c.index);
+    EXPECT_EQ(cooked_.uploaded, c.index == 0);
     EXPECT_TRUE(cooked_.error.empty()) << cooked_.error;
     if (c.frameDelivered) {
         EXPECT_EQ(showsFrame(0, c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8), "");

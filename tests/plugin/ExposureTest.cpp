@@ -87,7 +87,7 @@ TEST_P(ExposureNameTest, ManualWritesAutoModesOffThenTheValuesWithoutStopping)
     EXPECT_TRUE(writes().empty());
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0) << "frames flow on";
+    EXPECT_TRUE(cooked_.uploaded) << "frames flow on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExposureNameTest,

@@ -61,7 +61,7 @@ TEST_P(FormatChoiceTest, ItemTakesItsFormatAndTheHostShowsIt)
 
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     const uint64_t frame = simulator().counts(0).produced - 1;
     if (isBayer(c.format)) {
         EXPECT_EQ(bayerSitesDifference(shown(), frame, 1280, 1024, c.format), "");

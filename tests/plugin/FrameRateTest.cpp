@@ -67,7 +67,7 @@ protected:
     {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
-        EXPECT_EQ(cooked_.location, 0);
+        EXPECT_TRUE(cooked_.uploaded);
     }
 };
 

@@ -79,7 +79,7 @@ TEST_P(GreyDepthTest, DeepestGreyShownAsR16ShiftedUpright)
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::R16Fixed);
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(pictureDifference(
                   shown(), greyPicture(simulator().counts(0).produced - 1, 1280, 1024, c.format)),
         "");
@@ -112,7 +112,7 @@ TEST_F(GreyDepthFallbackTest, CameraWithoutDeepGreyRunsInMono8)
     EXPECT_EQ(top_->pixelType(), 3);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1, PixelFormat::Mono8), "");
 }
 

@@ -146,7 +146,7 @@ TEST_P(HostInputTest, IsSurvivedAndChangesNothing)
     // The host's own cook: a frame not delivered above is delivered now.
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - (c.location == 0 ? 1 : 2)), "");
 }
 

@@ -105,7 +105,7 @@ protected:
         cook();
         EXPECT_EQ(cooked_.requested.width, static_cast<int32_t>(region.width));
         EXPECT_EQ(cooked_.requested.height, static_cast<int32_t>(region.height));
-        ASSERT_EQ(cooked_.location, 0);
+        ASSERT_TRUE(cooked_.uploaded);
         EXPECT_EQ(
             pictureDifference(shown(), regionPicture(simulator().counts(0).produced - 1, region)),
             "");

@@ -68,7 +68,7 @@ TEST_F(InstancesTest, TwoInstancesAndTwoCamerasShowOneCameraEach)
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(simulator().step(1), StepResult::Delivered);
         cookSecond();
-        ASSERT_EQ(secondCooked_.location, 0);
+        ASSERT_TRUE(secondCooked_.uploaded);
         EXPECT_EQ(pictureDifference(*secondCooked_.picture,
                       expectedPicture(simulator().counts(1).produced - 1, 1280, 1024,
                           sim::PixelFormat::Rgb8Packed)),
@@ -100,7 +100,7 @@ TEST_F(InstancesTest, InstanceWithoutAFreeCameraTakesOneWhenItIsLetGo)
     ASSERT_TRUE(second()->capturing());
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cookSecond();
-    ASSERT_EQ(secondCooked_.location, 0);
+    ASSERT_TRUE(secondCooked_.uploaded);
 
     // Now the first finds it held.
     cook(1);
@@ -131,10 +131,10 @@ TEST_F(InstancesTest, TwoNodesAnnouncedBeforeEitherExecutesShowTheirPictures)
     cook();
     ASSERT_TRUE(nested);
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);
-    ASSERT_EQ(cooked_.location, 0) << "the first node lost what it announced";
+    ASSERT_TRUE(cooked_.uploaded) << "the first node lost what it announced";
     EXPECT_EQ(showsFrame(0), "");
     EXPECT_EQ(secondCooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
-    ASSERT_EQ(secondCooked_.location, 0);
+    ASSERT_TRUE(secondCooked_.uploaded);
     ASSERT_TRUE(secondCooked_.picture);
     EXPECT_EQ(pictureDifference(
                   *secondCooked_.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Mono8)),
@@ -166,7 +166,7 @@ TEST_P(SharedOpenTest, OneCameraTwoInstancesNeverEndEachOthersCapture)
     EXPECT_TRUE(simulator().deviceAcquiring(0));
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
 }
 

@@ -199,7 +199,7 @@ TEST_F(LifecycleEdgeTest, FailedAcquisitionStartLeavesNoObserverAndIsRetriedFrom
     // The new observer is the one that receives and delivers.
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(0), "");
 }
 

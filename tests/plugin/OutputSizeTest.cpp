@@ -53,7 +53,7 @@ TEST_P(OutputSizeTest, HostPictureIsTheCamerasWholeFrame)
     EXPECT_EQ(cooked_.requested.height, c.askedHeight);
     EXPECT_EQ(cooked_.width, c.askedWidth);
     EXPECT_EQ(cooked_.height, c.askedHeight);
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     const uint64_t frame = simulator().counts(0).produced - 1;
     // "RGB8Packed" and "RGB8" are the same bytes; a Basic camera's frame is
     // placed at the top left of 1280 x 1024, cut or padded.
@@ -89,7 +89,7 @@ TEST_F(OutputSizeEdgeTest, HostChosenSizeIsHonoured)
     EXPECT_EQ(cooked_.requested.height, 1216);
     EXPECT_EQ(cooked_.width, 800);
     EXPECT_EQ(cooked_.height, 600);
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(
         showsFrame(simulator().counts(0).produced - 1, PixelFormat::Rgb8Packed, 1936, 1216), "");
 }

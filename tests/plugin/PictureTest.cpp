@@ -49,7 +49,7 @@ TEST_P(PictureTest, HostShowsTheFrameUprightPlacedCutAndPadded)
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(cooked_.width, static_cast<int32_t>(c.host.width));
     EXPECT_EQ(cooked_.height, static_cast<int32_t>(c.host.height));
     EXPECT_EQ(showsFrame(0, colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, c.camera.width,
@@ -84,11 +84,11 @@ TEST_F(PictureEdgeTest, CooksWithoutANewFrameNameNoBlockAndKeepTheLastPicture)
     for (uint64_t frame = 0; frame < 4; ++frame) {
         ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
         cook();
-        ASSERT_EQ(cooked_.location, 0) << "frame " << frame;
+        ASSERT_TRUE(cooked_.uploaded) << "frame " << frame;
         EXPECT_EQ(showsFrame(frame), "");
         for (int idle = 0; idle < 2; ++idle) {
             cook();
-            EXPECT_EQ(cooked_.location, -1);
+            EXPECT_FALSE(cooked_.uploaded);
             EXPECT_FALSE(cooked_.uploaded);
             EXPECT_EQ(showsFrame(frame), "") << "the last picture stays";
         }
@@ -123,21 +123,21 @@ TEST_F(PictureEdgeTest, FormatChangeBetweenAnnouncementAndCookOnAnotherThreadNam
     create();
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     ASSERT_EQ(showsFrame(0), "");
     lines();
 
     interleave = true;
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::RGBA8Fixed);
-    EXPECT_EQ(cooked_.location, -1) << "a grey frame in a colour cook";
+    EXPECT_FALSE(cooked_.uploaded) << "a grey frame in a colour cook";
     EXPECT_EQ(
         lines(), (Lines{"End capture", "Closed Camera", "Camera Found", "Set pixel format Mono8"}));
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
     cook();
     EXPECT_EQ(cooked_.pixelType, OP_CPUMemPixelType::R8Fixed);
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1, PixelFormat::Mono8), "");
     EXPECT_EQ(host_->counters().poisonedUploads, 0U);
 }

@@ -170,7 +170,7 @@ TEST_P(LoadFailureTest, SaysSoOnceAndCaptureGoesOn)
     EXPECT_EQ(infoRow("settings_file"), c.settingsRow);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadFailureTest,
@@ -206,7 +206,7 @@ TEST_F(SetupTest, FormatCameraKeepsTheBayerFormatTheFileSet)
     EXPECT_EQ(top_->pixelType(), 1);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(bayerSitesDifference(shown(), simulator().counts(0).produced - 1, 1280, 1024,
                   sim::PixelFormat::BayerRG8),
         "");
@@ -352,7 +352,7 @@ TEST_F(SetupTest, WaitingForTriggersIsNotACameraThatLeft)
     EXPECT_TRUE(top_->capturing());
     ASSERT_EQ(simulator().fireLine(0, "Line1"), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
 }
 
 // A trigger change while capturing is written at once, or, where the camera

@@ -118,7 +118,7 @@ TEST_F(TransportTest, PacketSizeCommandThatNeverFinishesDoesNotHoldTheStart)
     EXPECT_LE(timing_.pollPauses, 201);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    EXPECT_EQ(cooked_.location, 0);
+    EXPECT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
     EXPECT_EQ(infoRow(host_->info(), "packet_size"), "1500");
 }
@@ -236,8 +236,8 @@ TEST_F(SharedLinkTest, BandwidthOnEachCameraLetsBothThrough)
     lines();
 
     stepBoth();
-    EXPECT_EQ(first_.location, -1);
-    EXPECT_EQ(second_.location, -1);
+    EXPECT_FALSE(first_.uploaded);
+    EXPECT_FALSE(second_.uploaded);
     EXPECT_EQ(incomplete(first_), 1.0F);
     EXPECT_EQ(incomplete(second_), 1.0F);
 
@@ -250,8 +250,8 @@ TEST_F(SharedLinkTest, BandwidthOnEachCameraLetsBothThrough)
     EXPECT_TRUE(lines().empty()) << "capture restarted";
 
     stepBoth();
-    ASSERT_EQ(first_.location, 0);
-    ASSERT_EQ(second_.location, 0);
+    ASSERT_TRUE(first_.uploaded);
+    ASSERT_TRUE(second_.uploaded);
     EXPECT_EQ(incomplete(first_), 1.0F);
     EXPECT_EQ(incomplete(second_), 1.0F);
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");

@@ -142,7 +142,7 @@ TEST_P(FrameClockTest, ChannelsTellTheShownFramesIdAndTime)
         cook(); // the runtime's clock stands still between steps
         simulator().advanceClock(std::chrono::milliseconds(250));
     }
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     const host::NodeInfo info = host_->info();
     EXPECT_EQ(channel(info, "frame_id"), 2.0);
     const double seconds = channel(info, "frame_time");
