@@ -77,8 +77,7 @@ constexpr uint32_t kPrefetchRows = 2;
 const std::vector<RowKernels>& KernelsOf(PixelLayout format, int32_t pixelType)
 {
     static const std::vector<RowKernels> rgb = RowKernelsFor(PixelLayout::Rgb8);
-    static const std::vector<RowKernels> bgr
-        = RowKernelsFor(PixelLayout::Rgb8, ColourOrder::kBgra);
+    static const std::vector<RowKernels> bgr = RowKernelsFor(PixelLayout::Rgb8, ColourOrder::kBgra);
     static const std::vector<RowKernels> mono8 = RowKernelsFor(PixelLayout::Mono8);
     static const std::vector<RowKernels> mono10 = RowKernelsFor(PixelLayout::Mono10);
     static const std::vector<RowKernels> mono12 = RowKernelsFor(PixelLayout::Mono12);
@@ -221,7 +220,8 @@ void PlaceTopFirst(const RowKernels& kernels, const WriteForm& form, const Camer
             fetched = std::min(pixels, (cameraBytes - cameraAhead - from) / cameraPixel);
         }
         if (fetched != 0) {
-            row(image.bytes + from, out, fetched, Ahead{0, static_cast<std::ptrdiff_t>(cameraAhead)});
+            row(image.bytes + from, out, fetched,
+                Ahead{0, static_cast<std::ptrdiff_t>(cameraAhead)});
         }
         row(image.bytes + from + cameraPixel * fetched, out + hostPixel * fetched, pixels - fetched,
             Ahead{});

@@ -543,8 +543,7 @@ template <ColourOrder kOrder> std::vector<RowKernels> ColourKernels()
     }
     if (CpuHasAvx2() && CpuHasAvx512Vbmi()) {
         kernels.push_back({"avx512",
-            {ExpandRgbAvx512<kOrder, Stores::kCached>,
-                ExpandRgbAvx512<kOrder, Stores::kStreaming>},
+            {ExpandRgbAvx512<kOrder, Stores::kCached>, ExpandRgbAvx512<kOrder, Stores::kStreaming>},
             {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>},
             kMaskedLoadsAhead});
     }
