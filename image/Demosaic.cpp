@@ -51,21 +51,24 @@ std::optional<BayerSites> SitesOf(PixelLayout format)
 // are the neighbouring rows after the mirror at the image's top and bottom
 // (row 1 for row -1, row h - 2 for row h); both are null in an image one row
 // high. A row holds green and one other colour, red or blue ("its own"); the
-// rows next to it hold green and the remaining one.
+// rows next to it hold green and the remaining one. A host pixel holds red
+// and blue in its first and third bytes, in the order of its pixel type.
 struct RowView {
     const uint8_t* above;
     const uint8_t* row;
     const uint8_t* below;
     uint32_t width;
     uint32_t siteParity; // x & 1 of the row's red or blue sites
-    bool blueRow; // the row's own colour is blue
+    // The row's own colour goes in a pixel's third byte, the remaining one in
+    // its first: a blue row in RGBA, a red row in BGRA.
+    bool ownThird;
     // Not 0: the vectorised blocks also fetch into the caches, a line per 64
     // bytes they write, the host bytes that far from theirs (the host row
     // written some rows later).
     std::ptrdiff_t ahead;
 };
 
-RowView ViewOf(const CameraImage& image, BayerSites layout, uint32_t y)
+RowView ViewOf(const CameraImage& image, BayerSites layout, uint32_t y, bool bgra)
 {
     const std::size_t width = image.width;
     const uint8_t* row = image.bytes + width * y;
@@ -77,7 +80,7 @@ RowView ViewOf(const CameraImage& image, BayerSites layout, uint32_t y)
         y + 1 < image.height ? row + width : (tall ? row - width : nullptr),
         image.width,
         redRow ? layout.redX : layout.redX ^ 1,
-        !redRow,
+        redRow == bgra,
         0,
     };
 }
@@ -90,7 +93,8 @@ inline uint8_t Mean4(unsigned a, unsigned b, unsigned c, unsigned d)
 }
 
 // Pixel x of a row, any x below the width, any image size; the definition
-// the vectorised forms reproduce. Writes R, G, B, 255 at rgba.
+// the vectorised forms reproduce. Writes R, G, B, 255 (or B, G, R, 255) at
+// rgba.
 void PixelAt(const RowView& view, uint32_t x, uint8_t* rgba)
 {
     const uint8_t* row = view.row;
@@ -117,9 +121,9 @@ void PixelAt(const RowView& view, uint32_t x, uint8_t* rgba)
         green = row[x];
         other = tall ? Mean2(view.above[x], view.below[x]) : 0;
     }
-    rgba[0] = view.blueRow ? other : own;
+    rgba[0] = view.ownThird ? other : own;
     rgba[1] = green;
-    rgba[2] = view.blueRow ? own : other;
+    rgba[2] = view.ownThird ? own : other;
     rgba[3] = 255;
 }
 
@@ -151,27 +155,31 @@ void FillBlack(uint8_t* rgba, std::size_t pixels)
     }
 }
 
-// Host rows are written downwards, camera rows read top first. Each row
-// fetches, when prefetchRows is not 0, the host row written prefetchRows
-// rows after it.
+// Camera rows are read top first; host rows are written downwards in a
+// BottomFirst buffer, upwards (in memory order, as the camera rows) in a
+// TopFirst one. Each row fetches, when prefetchRows is not 0, the host row
+// written prefetchRows rows after it.
 void Demosaic(const CameraImage& image, const HostImage& destination, InteriorFunction interior,
     uint32_t prefetchRows = 0)
 {
-    if (destination.pixelType != kPixelTypeRGBA8) {
+    const bool bgra = destination.pixelType == kPixelTypeBGRA8;
+    if (destination.pixelType != kPixelTypeRGBA8 && !bgra) {
         return;
     }
+    const bool topFirst = destination.rows == HostRows::TopFirst;
     const std::optional<BayerSites> layout = SitesOf(image.format);
     const uint32_t width = layout ? std::min(image.width, destination.width) : 0;
     const uint32_t height = layout ? std::min(image.height, destination.height) : 0;
     const std::size_t hostRow = std::size_t{destination.width} * 4;
     for (uint32_t y = 0; y < destination.height; ++y) {
-        // Host row 0 is the bottom of the picture.
-        uint8_t* out = destination.bytes + (destination.height - 1 - y) * hostRow;
+        // Host row 0 is the bottom of the picture, or its top.
+        uint8_t* out = destination.bytes + (topFirst ? y : destination.height - 1 - y) * hostRow;
         uint32_t covered = 0;
         if (y < height && width > 0) {
-            RowView view = ViewOf(image, *layout, y);
+            RowView view = ViewOf(image, *layout, y, bgra);
             if (prefetchRows != 0 && y + prefetchRows < height) {
-                view.ahead = -static_cast<std::ptrdiff_t>(prefetchRows * hostRow);
+                const auto rowsAhead = static_cast<std::ptrdiff_t>(prefetchRows * hostRow);
+                view.ahead = topFirst ? rowsAhead : -rowsAhead;
             }
             DemosaicRow(view, width, out, interior);
             covered = width;
@@ -251,14 +259,14 @@ void EdgeBlockSse2(const RowView& view, uint32_t x, uint8_t* rgbaRow)
     const __m128i own = Select(sites, sides, centre);
     const __m128i green = Select(sites, centre, cross);
     const __m128i other = Select(sites, vertical, diagonal);
-    const __m128i red = view.blueRow ? other : own;
-    const __m128i blue = view.blueRow ? own : other;
+    const __m128i first = view.ownThird ? other : own;
+    const __m128i third = view.ownThird ? own : other;
 
     const __m128i alpha = _mm_set1_epi8(-1);
-    const __m128i rgLow = _mm_unpacklo_epi8(red, green);
-    const __m128i rgHigh = _mm_unpackhi_epi8(red, green);
-    const __m128i baLow = _mm_unpacklo_epi8(blue, alpha);
-    const __m128i baHigh = _mm_unpackhi_epi8(blue, alpha);
+    const __m128i rgLow = _mm_unpacklo_epi8(first, green);
+    const __m128i rgHigh = _mm_unpackhi_epi8(first, green);
+    const __m128i baLow = _mm_unpacklo_epi8(third, alpha);
+    const __m128i baHigh = _mm_unpackhi_epi8(third, alpha);
     __m128i* out = reinterpret_cast<__m128i*>(rgbaRow + 4 * std::size_t{x});
     _mm_storeu_si128(out, _mm_unpacklo_epi16(rgLow, baLow));
     _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(rgLow, baLow));
@@ -317,13 +325,13 @@ inline void Put32(__m256i* out, __m256i value)
 // kStreaming: non-temporal stores, rgba on a 32-byte boundary.
 template <Stores kStores = Stores::kCached>
 KESTRIK_DEMOSAIC_TARGET("avx2")
-inline void StoreAvx2(__m256i red, __m256i green, __m256i blue, uint8_t* rgba)
+inline void StoreAvx2(__m256i first, __m256i green, __m256i third, uint8_t* rgba)
 {
     const __m256i alpha = _mm256_set1_epi8(-1);
-    const __m256i rgLow = _mm256_unpacklo_epi8(red, green);
-    const __m256i rgHigh = _mm256_unpackhi_epi8(red, green);
-    const __m256i baLow = _mm256_unpacklo_epi8(blue, alpha);
-    const __m256i baHigh = _mm256_unpackhi_epi8(blue, alpha);
+    const __m256i rgLow = _mm256_unpacklo_epi8(first, green);
+    const __m256i rgHigh = _mm256_unpackhi_epi8(first, green);
+    const __m256i baLow = _mm256_unpacklo_epi8(third, alpha);
+    const __m256i baHigh = _mm256_unpackhi_epi8(third, alpha);
     const __m256i p0 = _mm256_unpacklo_epi16(rgLow, baLow);
     const __m256i p1 = _mm256_unpackhi_epi16(rgLow, baLow);
     const __m256i p2 = _mm256_unpacklo_epi16(rgHigh, baHigh);
@@ -365,7 +373,7 @@ void EdgeBlockAvx2(const RowView& view, uint32_t x, uint8_t* rgbaRow)
     const __m256i own = _mm256_blendv_epi8(sides, centre, sites);
     const __m256i green = _mm256_blendv_epi8(centre, cross, sites);
     const __m256i other = _mm256_blendv_epi8(vertical, diagonal, sites);
-    StoreAvx2(view.blueRow ? other : own, green, view.blueRow ? own : other,
+    StoreAvx2(view.ownThird ? other : own, green, view.ownThird ? own : other,
         rgbaRow + 4 * std::size_t{x});
 }
 
@@ -377,7 +385,7 @@ void EdgeBlockAvx2(const RowView& view, uint32_t x, uint8_t* rgbaRow)
 // offsets and each one's diagonal is computed in the lane after it, reading
 // columns -2 to 32; else they are at odd offsets, the diagonal in the lane
 // before, reading columns -1 to 33.
-template <bool kBlueRow, bool kSitesEven, Stores kStores>
+template <bool kOwnThird, bool kSitesEven, Stores kStores>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 inline void InnerBlockAvx2(
     const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* rgba)
@@ -410,12 +418,12 @@ inline void InnerBlockAvx2(
     const __m256i own = _mm256_blendv_epi8(_mm256_avg_epu8(left, right), centre, sites);
     const __m256i green = _mm256_blendv_epi8(centre, both, sites);
     const __m256i other = _mm256_blendv_epi8(_mm256_avg_epu8(up, down), diagonal, sites);
-    StoreAvx2<kStores>(kBlueRow ? other : own, green, kBlueRow ? own : other, rgba);
+    StoreAvx2<kStores>(kOwnThird ? other : own, green, kOwnThird ? own : other, rgba);
 }
 
 // Inner blocks from x (at least 2) while they read nothing past column end.
 // kStreaming: their output starts on a 32-byte boundary.
-template <bool kBlueRow, bool kSitesEven, Stores kStores>
+template <bool kOwnThird, bool kSitesEven, Stores kStores>
 KESTRIK_DEMOSAIC_TARGET("avx2")
 uint32_t InnerBlocksAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t* rgbaRow)
 {
@@ -429,7 +437,7 @@ uint32_t InnerBlocksAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t*
             FetchAhead(out + ahead);
             FetchAhead(out + ahead + 64);
         }
-        InnerBlockAvx2<kBlueRow, kSitesEven, kStores>(row + x, above + x, below + x, out);
+        InnerBlockAvx2<kOwnThird, kSitesEven, kStores>(row + x, above + x, below + x, out);
     }
     return x;
 }
@@ -439,7 +447,7 @@ KESTRIK_DEMOSAIC_TARGET("avx2")
 uint32_t InnerRunAvx2(const RowView& view, uint32_t x, uint32_t end, uint8_t* rgbaRow)
 {
     const bool sitesEven = (x & 1) == view.siteParity;
-    if (view.blueRow) {
+    if (view.ownThird) {
         return sitesEven ? InnerBlocksAvx2<true, true, kStores>(view, x, end, rgbaRow)
                          : InnerBlocksAvx2<true, false, kStores>(view, x, end, rgbaRow);
     }

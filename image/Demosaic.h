@@ -1,4 +1,5 @@
-// The demosaic of an 8-bit Bayer camera image into the host's RGBA8 buffer.
+// The demosaic of an 8-bit Bayer camera image into the host's RGBA8 or BGRA8
+// buffer.
 //
 // Colours: every pixel keeps its own raw sample in its own channel (R at a red
 // site, G at a green one, B at a blue one); the two missing channels are
@@ -36,9 +37,10 @@ namespace kestrik {
 // the layouts DemosaicToHost takes.
 bool IsBayer8(PixelLayout format);
 
-// Writes every pixel of destination, an RGBA8 host buffer (pixel type 1),
-// from image, a Bayer8 camera image, placed as CopyToHost places every frame:
-// camera row y in host row destination.height - 1 - y, anchored at the
+// Writes every pixel of destination, an RGBA8 host buffer (pixel type 1) or a
+// BGRA8 one (0, red and blue traded), from image, a Bayer8 camera image,
+// placed as CopyToHost places every frame: camera row y in host row
+// destination.height - 1 - y (BottomFirst) or y (TopFirst), anchored at the
 // top-left corner of the picture the host shows, cut where the host is
 // smaller, black (0, 0, 0, 255) where the camera does not cover; alpha is 255
 // throughout. Never touches a byte outside destination, whatever either size.

@@ -3,8 +3,9 @@
 //
 // Rows: a camera image starts with its top row (the GenICam convention); the
 // host reads its buffer's first row as the bottom row of the picture it
-// shows. Both are unpadded: row r of an image of width w and b bytes a pixel
-// starts at b * w * r.
+// shows, or, where it is told so (interface 11's TopLeft first pixel), as the
+// top row. Both are unpadded: row r of an image of width w and b bytes a
+// pixel starts at b * w * r.
 
 #ifndef KESTRIK_IMAGE_IMAGES_H
 #define KESTRIK_IMAGE_IMAGES_H
@@ -17,6 +18,7 @@
 namespace kestrik {
 
 // Pixel-type codes announced to the host, with the layouts they mean there.
+inline constexpr int32_t kPixelTypeBGRA8 = 0; // B, G, R, A
 inline constexpr int32_t kPixelTypeRGBA8 = 1; // R, G, B, A
 inline constexpr int32_t kPixelTypeR8 = 3; // one byte a pixel
 inline constexpr int32_t kPixelTypeR16 = 100; // two bytes a pixel, little-endian
@@ -37,13 +39,20 @@ struct CameraImage {
     PixelLayout format;
 };
 
+// Which row of the picture the host reads first from its buffer.
+enum class HostRows {
+    BottomFirst, // interface 10's CPU buffer
+    TopFirst, // interface 11's upload with its first pixel at the top left
+};
+
 // The host's buffer, borrowed: exactly width * height * HostBytesPerPixel(pixelType)
-// writable bytes, bottom row first.
+// writable bytes, its rows in the order rows says.
 struct HostImage {
     uint8_t* bytes;
     uint32_t width;
     uint32_t height;
     int32_t pixelType;
+    HostRows rows = HostRows::BottomFirst;
 };
 
 } // namespace kestrik

@@ -11,6 +11,7 @@ namespace kestrik {
 std::size_t HostBytesPerPixel(int32_t pixelType)
 {
     switch (pixelType) {
+    case kPixelTypeBGRA8:
     case kPixelTypeRGBA8:
         return 4;
     case kPixelTypeR8:
@@ -50,7 +51,7 @@ bool Matches(PixelLayout format, int32_t pixelType)
     case PixelLayout::BayerRG8:
     case PixelLayout::BayerGB8:
     case PixelLayout::BayerBG8:
-        return pixelType == kPixelTypeRGBA8;
+        return pixelType == kPixelTypeRGBA8 || pixelType == kPixelTypeBGRA8;
     case PixelLayout::Mono8:
         return pixelType == kPixelTypeR8;
     case PixelLayout::Mono10:
@@ -71,10 +72,12 @@ namespace {
 // copies, four cost the RGBA copy from warm caches.
 constexpr uint32_t kPrefetchRows = 2;
 
-// The kernels of every layout the copy writes, made once.
-const std::vector<RowKernels>& KernelsOf(PixelLayout format)
+// The kernels of every layout the copy writes, made once; "RGB8" in the
+// colour order of the pixel type.
+const std::vector<RowKernels>& KernelsOf(PixelLayout format, int32_t pixelType)
 {
     static const std::vector<RowKernels> rgb = RowKernelsFor(PixelLayout::Rgb8);
+    static const std::vector<RowKernels> bgr = RowKernelsFor(PixelLayout::Rgb8, ColourOrder::kBgra);
     static const std::vector<RowKernels> mono8 = RowKernelsFor(PixelLayout::Mono8);
     static const std::vector<RowKernels> mono10 = RowKernelsFor(PixelLayout::Mono10);
     static const std::vector<RowKernels> mono12 = RowKernelsFor(PixelLayout::Mono12);
@@ -83,7 +86,7 @@ const std::vector<RowKernels>& KernelsOf(PixelLayout format)
     static const std::vector<RowKernels> none;
     switch (format) {
     case PixelLayout::Rgb8:
-        return rgb;
+        return pixelType == kPixelTypeBGRA8 ? bgr : rgb;
     case PixelLayout::Mono8:
         return mono8;
     case PixelLayout::Mono10:
@@ -103,6 +106,7 @@ const std::vector<RowKernels>& KernelsOf(PixelLayout format)
 PixelLayout NativeLayoutOf(int32_t pixelType)
 {
     switch (pixelType) {
+    case kPixelTypeBGRA8:
     case kPixelTypeRGBA8:
         return PixelLayout::Rgb8;
     case kPixelTypeR8:
@@ -131,16 +135,16 @@ struct Covered {
     std::size_t height;
 };
 
-// Camera row y goes to host row hostHeight - 1 - y, each host row with its
-// black end; the rows below the picture are one block. In camera order the
-// host rows are written downwards and the block follows them; through the
-// caches, each row fetches the host row written form.prefetchRows rows after
-// it (the processor's own prefetching follows a run of lines upwards, past
-// the end of the row, while the next row written lies below it). In host
-// order the block comes first and the host rows are written upwards; each
-// row fetches the camera row read form.prefetchRows rows after it, above its
-// own.
-void Place(const RowKernels& kernels, const WriteForm& form, const CameraImage& image,
+// Bottom row first: camera row y goes to host row hostHeight - 1 - y, each
+// host row with its black end; the rows below the picture are one block. In
+// camera order the host rows are written downwards and the block follows
+// them; through the caches, each row fetches the host row written
+// form.prefetchRows rows after it (the processor's own prefetching follows a
+// run of lines upwards, past the end of the row, while the next row written
+// lies below it). In host order the block comes first and the host rows are
+// written upwards; each row fetches the camera row read form.prefetchRows
+// rows after it, above its own.
+void PlaceBottomFirst(const RowKernels& kernels, const WriteForm& form, const CameraImage& image,
     const HostImage& destination, Covered covered)
 {
     const std::size_t stores = StoresIndex(form.stores);
@@ -185,6 +189,64 @@ void Place(const RowKernels& kernels, const WriteForm& form, const CameraImage& 
         }
         fill(destination.bytes, uncovered, 0);
     }
+}
+
+// Top row first: both images lie in the same order, and every form goes
+// through both in memory order (the row order of the form means nothing
+// here, and the processor's own prefetching follows both), camera row y into
+// host row y with its black end, then the rows below the picture as one
+// block. Where neither image has anything between its rows (the host exactly
+// as wide as the camera, as interface 11 makes it) the rows are one run, a
+// single call of the kernel. The kernels that want the camera bytes fetched
+// ahead get them wherever those lie inside the image.
+void PlaceTopFirst(const RowKernels& kernels, const WriteForm& form, const CameraImage& image,
+    const HostImage& destination, Covered covered)
+{
+    const std::size_t stores = StoresIndex(form.stores);
+    const RowFunction row = kernels.row[stores];
+    const FillFunction fill = kernels.fill[stores];
+    const std::size_t hostWidth = destination.width;
+    const std::size_t hostPixel = HostBytesPerPixel(destination.pixelType);
+    const std::size_t hostRow = hostPixel * hostWidth;
+    const std::size_t cameraPixel = CameraBytesPerPixel(image.format);
+    const std::size_t cameraRow = cameraPixel * std::size_t{image.width};
+    const std::size_t cameraBytes = cameraRow * image.height;
+    const std::size_t cameraAhead = static_cast<std::size_t>(kernels.fetchIn);
+    // A run of pixels from camera byte offset `from`, split where the camera
+    // bytes fetched ahead would leave the image.
+    const auto run = [&](std::size_t from, uint8_t* out, std::size_t pixels) {
+        std::size_t fetched = 0;
+        if (cameraAhead != 0 && from + cameraAhead < cameraBytes) {
+            fetched = std::min(pixels, (cameraBytes - cameraAhead - from) / cameraPixel);
+        }
+        if (fetched != 0) {
+            row(image.bytes + from, out, fetched,
+                Ahead{0, static_cast<std::ptrdiff_t>(cameraAhead)});
+        }
+        row(image.bytes + from + cameraPixel * fetched, out + hostPixel * fetched, pixels - fetched,
+            Ahead{});
+    };
+    if (covered.width == hostWidth && covered.width == image.width) {
+        run(0, destination.bytes, covered.width * covered.height);
+    } else {
+        for (std::size_t y = 0; y < covered.height; ++y) {
+            uint8_t* out = destination.bytes + y * hostRow;
+            run(y * cameraRow, out, covered.width);
+            fill(out + hostPixel * covered.width, hostWidth - covered.width, 0);
+        }
+    }
+    fill(destination.bytes + covered.height * hostRow,
+        (destination.height - covered.height) * hostWidth, 0);
+}
+
+void Place(const RowKernels& kernels, const WriteForm& form, const CameraImage& image,
+    const HostImage& destination, Covered covered)
+{
+    if (destination.rows == HostRows::TopFirst) {
+        PlaceTopFirst(kernels, form, image, destination, covered);
+    } else {
+        PlaceBottomFirst(kernels, form, image, destination, covered);
+    }
     if (form.stores == Stores::kStreaming) {
         StoreFence();
     }
@@ -198,7 +260,7 @@ std::vector<WriteForm> CopyForms(PixelLayout format)
         return DemosaicForms();
     }
     std::vector<WriteForm> forms;
-    for (const RowKernels& kernels : KernelsOf(format)) {
+    for (const RowKernels& kernels : KernelsOf(format, kPixelTypeRGBA8)) {
         if (std::strcmp(kernels.isa, "plain") == 0) {
             forms.push_back({kernels.isa, Stores::kCached, 0});
             continue;
@@ -219,7 +281,7 @@ WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes)
     if (IsBayer8(format)) {
         return ChosenDemosaicForm(hostBytes);
     }
-    const std::vector<RowKernels>& kernels = KernelsOf(format);
+    const std::vector<RowKernels>& kernels = KernelsOf(format, kPixelTypeRGBA8);
     if (kernels.empty()) {
         return {"plain", Stores::kCached, 0};
     }
@@ -235,7 +297,8 @@ WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes)
 
 void CopyToHostAs(const WriteForm& form, const CameraImage& image, const HostImage& destination)
 {
-    if (IsBayer8(image.format) && destination.pixelType == kPixelTypeRGBA8) {
+    if (IsBayer8(image.format)
+        && (destination.pixelType == kPixelTypeRGBA8 || destination.pixelType == kPixelTypeBGRA8)) {
         DemosaicToHostAs(form, image, destination);
         return;
     }
@@ -251,7 +314,8 @@ void CopyToHostAs(const WriteForm& form, const CameraImage& image, const HostIma
         covered.height = covered.width == 0 ? 0 : std::min(image.height, destination.height);
     }
     const PixelLayout layout = shown ? image.format : NativeLayoutOf(destination.pixelType);
-    Place(KernelsNamed(KernelsOf(layout), form.isa), form, image, destination, covered);
+    Place(KernelsNamed(KernelsOf(layout, destination.pixelType), form.isa), form, image,
+        destination, covered);
 }
 
 void CopyToHost(const CameraImage& image, const HostImage& destination)

@@ -29,18 +29,22 @@ inline constexpr std::size_t kOutputHeight = 1024;
 inline constexpr std::size_t kStreamingBytes = std::size_t{8} << 20;
 
 // Whether a camera format is shown in a host pixel type: "RGB8" and the
-// 8-bit Bayer formats as RGBA8 (1), "Mono8" as R8 (3), "Mono10", "Mono12",
-// "Mono14" and "Mono16" as R16 (100).
+// 8-bit Bayer formats as RGBA8 (1) or BGRA8 (0), "Mono8" as R8 (3), "Mono10",
+// "Mono12", "Mono14" and "Mono16" as R16 (100).
 bool Matches(PixelLayout format, int32_t pixelType);
 
 // Writes every pixel of destination from image, which must match its pixel
-// type: the camera's top row becomes the top of the picture the host shows,
-// anchored at the top-left corner; camera pixels the host picture cannot hold
-// are cut, host pixels the camera picture does not cover are black (alpha
-// 255). An "RGB8" pixel is written as R, G, B, 255, a "Mono8" byte as it is,
+// type: the camera's top row becomes the top of the picture the host shows
+// (the host buffer's last row when its rows are BottomFirst, its first when
+// TopFirst), anchored at the top-left corner; camera pixels the host picture
+// cannot hold are cut, host pixels the camera picture does not cover are
+// black (alpha 255). An "RGB8" pixel is written as R, G, B, 255 in RGBA8 and
+// as B, G, R, 255 in BGRA8, a "Mono8" byte as it is,
 // a two-byte grey value shifted up to fill 16 bits ("Mono10" by 6, "Mono12"
 // by 4, "Mono14" by 2; bits above the format's depth are dropped), an 8-bit
-// Bayer image demosaiced (see DemosaicToHost).
+// Bayer image demosaiced (see DemosaicToHost). In a TopFirst buffer exactly
+// as wide as the camera image, the copy is one pass through both in memory
+// order ("Mono8": the bytes as they are, as memcpy would copy them).
 // An image that does not match the pixel type leaves the whole buffer black;
 // a pixel type the plug-in never announces leaves it untouched.
 // Never touches a byte outside destination, and never reads a byte outside
@@ -50,14 +54,17 @@ bool Matches(PixelLayout format, int32_t pixelType);
 void CopyToHost(const CameraImage& image, const HostImage& destination);
 
 // The same in a given form, one of CopyForms(image.format); the bytes written
-// are the same in every form.
+// are the same in every form, for either row order and colour order.
 void CopyToHostAs(const WriteForm& form, const CameraImage& image, const HostImage& destination);
 
 // Every form this processor can run for a camera format: the plain loops
 // first, then each instruction set's kernels through the caches, in camera
 // order without fetching ahead and fetching one, two or four rows ahead, in
 // host order without and with fetching two rows ahead, and with streaming
-// stores; the ones CopyToHost chooses among them.
+// stores; the ones CopyToHost chooses among them. (Into a TopFirst buffer
+// both images are gone through in memory order whatever the form's row
+// order, and only the camera bytes are fetched ahead, by the kernels that
+// want it.)
 std::vector<WriteForm> CopyForms(PixelLayout format);
 
 // The form CopyToHost uses for a camera format and a host buffer of that many

@@ -22,14 +22,30 @@
 
 namespace kestrik {
 
+namespace {
+
+// The host byte of a pixel that takes its red camera byte (blue takes 2 - it).
+constexpr std::size_t RedByteOf(ColourOrder order) { return order == ColourOrder::kRgba ? 0 : 2; }
+
+// The "RGB8" expansion as its definition: R, G, B to R, G, B, 255 or
+// B, G, R, 255.
+template <ColourOrder kOrder>
+void ExpandRgbPlain(const uint8_t* rgb, uint8_t* out, std::size_t pixels)
+{
+    constexpr std::size_t kRed = RedByteOf(kOrder);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        out[4 * i + kRed] = rgb[3 * i];
+        out[4 * i + 1] = rgb[3 * i + 1];
+        out[4 * i + (2 - kRed)] = rgb[3 * i + 2];
+        out[4 * i + 3] = 255;
+    }
+}
+
+} // namespace
+
 void ExpandRgbToRgbaReference(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        rgba[4 * i] = rgb[3 * i];
-        rgba[4 * i + 1] = rgb[3 * i + 1];
-        rgba[4 * i + 2] = rgb[3 * i + 2];
-        rgba[4 * i + 3] = 255;
-    }
+    ExpandRgbPlain<ColourOrder::kRgba>(rgb, rgba, pixels);
 }
 
 namespace {
@@ -54,9 +70,10 @@ constexpr unsigned ShiftOf(PixelLayout format)
 // The plain loops: the definitions the vectorised kernels reproduce. They
 // fetch nothing ahead.
 
-void ExpandRowPlain(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead)
+template <ColourOrder kOrder>
+void ExpandRowPlain(const uint8_t* rgb, uint8_t* out, std::size_t pixels, Ahead)
 {
-    ExpandRgbToRgbaReference(rgb, rgba, pixels);
+    ExpandRgbPlain<kOrder>(rgb, out, pixels);
 }
 
 void CopyGreyPlain(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead = {})
@@ -159,25 +176,52 @@ KESTRIK_TARGET("avx2") inline __m256i Get32(const uint8_t* in)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
 }
 
-// ---- "RGB8" to RGBA
+// ---- "RGB8" to RGBA or BGRA
+
+// The byte shuffles and permutes of the expansion: host byte 4p + c takes
+// camera byte 3p + c (RGBA) or 3p + 2 - c (BGRA) for c below 3, with p
+// counted from the start of each lane of lanePixels pixels; the alpha bytes
+// take alpha (-1: a shuffle's zero; any index where a mask keeps them out).
+template <std::size_t kBytes> struct SpreadTable {
+    alignas(64) int8_t index[kBytes];
+};
+
+template <std::size_t kBytes>
+constexpr SpreadTable<kBytes> MakeSpread(ColourOrder order, std::size_t lanePixels, int8_t alpha)
+{
+    SpreadTable<kBytes> table{};
+    for (std::size_t i = 0; i < kBytes; ++i) {
+        const std::size_t pixel = i / 4 % lanePixels;
+        const std::size_t channel = i % 4;
+        const std::size_t from = RedByteOf(order) == 0 ? channel : 2 - channel;
+        table.index[i] = channel == 3 ? alpha : static_cast<int8_t>(3 * pixel + from);
+    }
+    return table;
+}
+
+template <ColourOrder kOrder>
+inline constexpr SpreadTable<32> kSpreadLanes = MakeSpread<32>(kOrder, 4, -1);
+template <ColourOrder kOrder>
+inline constexpr SpreadTable<64> kSpreadWhole = MakeSpread<64>(kOrder, 16, 0);
 
 // Sixteen pixels a step: three 16-byte loads of packed RGB become four stores
-// of RGBA, one byte shuffle each, the alpha bytes set by one OR. The stores
-// start at a 16-byte boundary when the destination is on the 4-byte grid;
-// off it, they go through the caches unaligned whatever was asked.
-template <Stores kStores>
+// of RGBA or BGRA, one byte shuffle each, the alpha bytes set by one OR. The
+// stores start at a 16-byte boundary when the destination is on the 4-byte
+// grid; off it, they go through the caches unaligned whatever was asked.
+template <ColourOrder kOrder, Stores kStores>
 KESTRIK_TARGET("ssse3")
-void ExpandRgbToRgbaSsse3(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
+void ExpandRgbSsse3(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(rgba, 4)) {
         if constexpr (kStores == Stores::kStreaming) {
-            ExpandRgbToRgbaSsse3<Stores::kCached>(rgb, rgba, pixels, ahead);
+            ExpandRgbSsse3<kOrder, Stores::kCached>(rgb, rgba, pixels, ahead);
             return;
         }
     }
     std::size_t i = OnGrid(rgba, 4) ? PixelsToBoundary(rgba, 4, 16, pixels) : 0;
-    ExpandRgbToRgbaReference(rgb, rgba, i);
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    ExpandRgbPlain<kOrder>(rgb, rgba, i);
+    const __m128i spread
+        = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadLanes<kOrder>.index));
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000U));
     for (; i + 16 <= pixels; i += 16) {
         const uint8_t* in = rgb + 3 * i;
@@ -195,7 +239,7 @@ void ExpandRgbToRgbaSsse3(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels,
         Put16<kStores>(out + 32, _mm_or_si128(_mm_shuffle_epi8(p2, spread), alpha));
         Put16<kStores>(out + 48, _mm_or_si128(_mm_shuffle_epi8(p3, spread), alpha));
     }
-    ExpandRgbToRgbaReference(rgb + 3 * i, rgba + 4 * i, pixels - i);
+    ExpandRgbPlain<kOrder>(rgb + 3 * i, rgba + 4 * i, pixels - i);
 }
 
 // Two unaligned 16-byte loads, one a lane.
@@ -212,20 +256,20 @@ KESTRIK_TARGET("avx2") inline __m256i Lanes(const uint8_t* low, const uint8_t* h
 // The upper halves of the vector registers are cleared before any SSE code
 // runs: the compiler does not always do it before a call, and SSE code after
 // AVX code with dirty upper halves runs at a fraction of its speed.
-template <Stores kStores>
+template <ColourOrder kOrder, Stores kStores>
 KESTRIK_TARGET("avx2")
-void ExpandRgbToRgbaAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
+void ExpandRgbAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(rgba, 4)) {
         if constexpr (kStores == Stores::kStreaming) {
-            ExpandRgbToRgbaAvx2<Stores::kCached>(rgb, rgba, pixels, ahead);
+            ExpandRgbAvx2<kOrder, Stores::kCached>(rgb, rgba, pixels, ahead);
             return;
         }
     }
     std::size_t i = OnGrid(rgba, 4) ? PixelsToBoundary(rgba, 4, 32, pixels) : 0;
-    ExpandRgbToRgbaReference(rgb, rgba, i);
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
-        1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    ExpandRgbPlain<kOrder>(rgb, rgba, i);
+    const __m256i spread
+        = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadLanes<kOrder>.index));
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000U));
     for (; i + 18 <= pixels; i += 16) {
         const uint8_t* in = rgb + 3 * i;
@@ -237,7 +281,7 @@ void ExpandRgbToRgbaAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, 
         Put32<kStores>(out + 32, _mm256_or_si256(_mm256_shuffle_epi8(p23, spread), alpha));
     }
     _mm256_zeroupper();
-    ExpandRgbToRgbaSsse3<Stores::kCached>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
+    ExpandRgbSsse3<kOrder, Stores::kCached>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
 }
 
 template <Stores kStores>
@@ -265,25 +309,20 @@ constexpr std::ptrdiff_t kMaskedLoadsAhead = 2048;
 // and cold caches alike.) Half the
 // instructions of the AVX2 form a pixel, which tells from warm caches, where
 // the copy is not waiting for memory. The rest goes the AVX2 way.
-template <Stores kStores>
+template <ColourOrder kOrder, Stores kStores>
 KESTRIK_TARGET("avx512f,avx512bw,avx512vbmi")
-void ExpandRgbToRgbaAvx512(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
+void ExpandRgbAvx512(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(rgba, 4)) {
         if constexpr (kStores == Stores::kStreaming) {
-            ExpandRgbToRgbaAvx512<Stores::kCached>(rgb, rgba, pixels, ahead);
+            ExpandRgbAvx512<kOrder, Stores::kCached>(rgb, rgba, pixels, ahead);
             return;
         }
     }
     std::size_t i = OnGrid(rgba, 4) ? PixelsToBoundary(rgba, 4, 64, pixels) : 0;
-    ExpandRgbToRgbaReference(rgb, rgba, i);
-    // Output byte 4p + c takes input byte 3p + c; the alpha bytes are not
-    // permuted (their index is any).
-    alignas(64) static constexpr uint8_t kSpread[64]
-        = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0, 12, 13, 14, 0, 15, 16, 17, 0, 18, 19,
-            20, 0, 21, 22, 23, 0, 24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0, 33, 34, 35, 0, 36,
-            37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
-    const __m512i spread = _mm512_load_si512(kSpread);
+    ExpandRgbPlain<kOrder>(rgb, rgba, i);
+    // The alpha bytes are not permuted (their index is any).
+    const __m512i spread = _mm512_load_si512(kSpreadWhole<kOrder>.index);
     const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000U));
     const __mmask64 pixelBytes = (__mmask64{1} << 48) - 1;
     const __mmask64 colourBytes = 0x7777777777777777ULL;
@@ -299,11 +338,11 @@ void ExpandRgbToRgbaAvx512(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels
     }
     _mm256_zeroupper();
     if (i < pixels) {
-        ExpandRgbToRgbaAvx2<kStores>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
+        ExpandRgbAvx2<kOrder, kStores>(rgb + 3 * i, rgba + 4 * i, pixels - i, {});
     }
 }
 
-// Black RGBA pixels, four a store from a 16-byte boundary (on the 4-byte
+// Black RGBA or BGRA pixels, four a store from a 16-byte boundary (on the 4-byte
 // grid; off it, through the caches).
 template <Stores kStores>
 void FillBlackRgba(uint8_t* rgba, std::size_t pixels, std::ptrdiff_t ahead)
@@ -486,24 +525,25 @@ template <unsigned kShift> std::vector<RowKernels> ShiftKernels()
     return kernels;
 }
 
-std::vector<RowKernels> RgbaKernels()
+// Black is 0, 0, 0, 255 in both colour orders.
+template <ColourOrder kOrder> std::vector<RowKernels> ColourKernels()
 {
-    std::vector<RowKernels> kernels
-        = {{"plain", {ExpandRowPlain, ExpandRowPlain}, {FillBlackRgbaPlain, FillBlackRgbaPlain}}};
+    std::vector<RowKernels> kernels = {{"plain", {ExpandRowPlain<kOrder>, ExpandRowPlain<kOrder>},
+        {FillBlackRgbaPlain, FillBlackRgbaPlain}}};
 #ifdef KESTRIK_HAVE_X86_PATHS
     if (CpuHasSsse3()) {
         kernels.push_back({"ssse3",
-            {ExpandRgbToRgbaSsse3<Stores::kCached>, ExpandRgbToRgbaSsse3<Stores::kStreaming>},
+            {ExpandRgbSsse3<kOrder, Stores::kCached>, ExpandRgbSsse3<kOrder, Stores::kStreaming>},
             {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>}});
     }
     if (CpuHasAvx2()) {
         kernels.push_back({"avx2",
-            {ExpandRgbToRgbaAvx2<Stores::kCached>, ExpandRgbToRgbaAvx2<Stores::kStreaming>},
+            {ExpandRgbAvx2<kOrder, Stores::kCached>, ExpandRgbAvx2<kOrder, Stores::kStreaming>},
             {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>}});
     }
     if (CpuHasAvx2() && CpuHasAvx512Vbmi()) {
         kernels.push_back({"avx512",
-            {ExpandRgbToRgbaAvx512<Stores::kCached>, ExpandRgbToRgbaAvx512<Stores::kStreaming>},
+            {ExpandRgbAvx512<kOrder, Stores::kCached>, ExpandRgbAvx512<kOrder, Stores::kStreaming>},
             {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>},
             kMaskedLoadsAhead});
     }
@@ -547,11 +587,12 @@ void StreamingFenced(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 
 } // namespace
 
-std::vector<RowKernels> RowKernelsFor(PixelLayout format)
+std::vector<RowKernels> RowKernelsFor(PixelLayout format, ColourOrder order)
 {
     switch (format) {
     case PixelLayout::Rgb8:
-        return RgbaKernels();
+        return order == ColourOrder::kBgra ? ColourKernels<ColourOrder::kBgra>()
+                                           : ColourKernels<ColourOrder::kRgba>();
     case PixelLayout::Mono8:
         return GreyKernels();
     case PixelLayout::Mono10:
@@ -580,16 +621,16 @@ std::vector<ExpansionPath> ExpansionPaths()
         = {{"plain", ExpandRgbToRgbaReference, ExpandRgbToRgbaReference}};
 #ifdef KESTRIK_HAVE_X86_PATHS
     if (CpuHasSsse3()) {
-        paths.push_back({"ssse3", Cached<ExpandRgbToRgbaSsse3<Stores::kCached>>,
-            StreamingFenced<ExpandRgbToRgbaSsse3<Stores::kStreaming>>});
+        paths.push_back({"ssse3", Cached<ExpandRgbSsse3<ColourOrder::kRgba, Stores::kCached>>,
+            StreamingFenced<ExpandRgbSsse3<ColourOrder::kRgba, Stores::kStreaming>>});
     }
     if (CpuHasAvx2()) {
-        paths.push_back({"avx2", Cached<ExpandRgbToRgbaAvx2<Stores::kCached>>,
-            StreamingFenced<ExpandRgbToRgbaAvx2<Stores::kStreaming>>});
+        paths.push_back({"avx2", Cached<ExpandRgbAvx2<ColourOrder::kRgba, Stores::kCached>>,
+            StreamingFenced<ExpandRgbAvx2<ColourOrder::kRgba, Stores::kStreaming>>});
     }
     if (CpuHasAvx2() && CpuHasAvx512Vbmi()) {
-        paths.push_back({"avx512", Cached<ExpandRgbToRgbaAvx512<Stores::kCached>>,
-            StreamingFenced<ExpandRgbToRgbaAvx512<Stores::kStreaming>>});
+        paths.push_back({"avx512", Cached<ExpandRgbAvx512<ColourOrder::kRgba, Stores::kCached>>,
+            StreamingFenced<ExpandRgbAvx512<ColourOrder::kRgba, Stores::kStreaming>>});
     }
 #endif
     return paths;
@@ -598,7 +639,7 @@ std::vector<ExpansionPath> ExpansionPaths()
 void ExpandRgbToRgba(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels)
 {
     // Chosen once, on first use, for the processor the host runs on.
-    static const RowFunction fastest = RgbaKernels().back().row[0];
+    static const RowFunction fastest = ColourKernels<ColourOrder::kRgba>().back().row[0];
     fastest(rgb, rgba, pixels, {});
 }
 

@@ -1,5 +1,5 @@
 // The kernels that write one run of host pixels from camera pixels: "RGB8" to
-// RGBA, "Mono8" as it is, the two-byte grey layouts shifted up to fill 16
+// RGBA or BGRA, "Mono8" as it is, the two-byte grey layouts shifted up to fill 16
 // bits; and the black of the host pixels a camera image does not cover. Each
 // in the forms this processor offers, through the caches or with streaming
 // stores, all byte for byte the same.
@@ -33,7 +33,7 @@ struct Ahead {
 // caller.
 using RowFunction = void (*)(const uint8_t* in, uint8_t* out, std::size_t pixels, Ahead ahead);
 
-// Black host pixels at out (0, 0, 0, 255 in RGBA; 0 in grey), fetching the
+// Black host pixels at out (0, 0, 0, 255 in RGBA and BGRA; 0 in grey), fetching the
 // host bytes ahead bytes from its own (0: none) as a RowFunction does;
 // streaming forms as theirs.
 using FillFunction = void (*)(uint8_t* out, std::size_t pixels, std::ptrdiff_t ahead);
@@ -52,10 +52,15 @@ struct RowKernels {
 
 inline std::size_t StoresIndex(Stores stores) { return stores == Stores::kStreaming ? 1 : 0; }
 
-// The kernels for a camera layout shown in its host pixel type ("RGB8",
-// "Mono8", "Mono10" to "Mono16"; nothing for others), the plain loops first,
-// the fastest this processor offers last.
-std::vector<RowKernels> RowKernelsFor(PixelLayout format);
+// The order of the four bytes of a colour host pixel: R, G, B, A or
+// B, G, R, A.
+enum class ColourOrder { kRgba, kBgra };
+
+// The kernels for a camera layout shown in its host pixel type ("RGB8" in
+// the colour order given, "Mono8", "Mono10" to "Mono16", for which the order
+// means nothing; nothing for others), the plain loops first, the fastest this
+// processor offers last.
+std::vector<RowKernels> RowKernelsFor(PixelLayout format, ColourOrder order = ColourOrder::kRgba);
 
 // Makes the streaming stores made so far on this thread visible to others
 // that synchronise with it afterwards (nothing to do where there are none).

@@ -1,8 +1,8 @@
 // The Bayer demosaic into the host buffer: every form of it against a plain
 // reference written here from the layouts' names (bilinear, rows and columns
 // mirrored at the camera image's edges, a direction an image has no room in
-// left out), placed as the host shows it, with guard bytes around the host
-// buffer.
+// left out), placed as the host shows it, in every host layout (RGBA or BGRA,
+// bottom row or top row first), with guard bytes around the host buffer.
 
 #include <gtest/gtest.h>
 
@@ -129,17 +129,51 @@ std::vector<uint8_t> ReferenceRgba(const Camera& camera)
     return rgba;
 }
 
+// The layouts of the host buffer: interface 10's (RGBA, bottom row first)
+// and interface 11's (BGRA, top row first), and the two others the code
+// allows.
+struct HostLayout {
+    const char* name;
+    int32_t pixelType;
+    HostRows rows;
+
+    bool bgra() const { return pixelType == kPixelTypeBGRA8; }
+    // The host row that holds picture row y of height rows.
+    long rowOf(long y, long height) const
+    {
+        return rows == HostRows::TopFirst ? y : height - 1 - y;
+    }
+    // The host byte of a pixel that holds RGBA channel c.
+    int byteOf(int channel) const
+    {
+        return bgra() && channel != 1 && channel != 3 ? 2 - channel : channel;
+    }
+};
+
+const HostLayout kHostLayouts[] = {
+    {"Rgba", kPixelTypeRGBA8, HostRows::BottomFirst},
+    {"BgraTopFirst", kPixelTypeBGRA8, HostRows::TopFirst},
+    {"RgbaTopFirst", kPixelTypeRGBA8, HostRows::TopFirst},
+    {"Bgra", kPixelTypeBGRA8, HostRows::BottomFirst},
+};
+
+const HostLayout kInterface10 = kHostLayouts[0];
+
 // What the host buffer must hold: the reference picture anchored top-left,
-// cut, black beyond the camera, bottom row first.
-std::vector<uint8_t> ExpectedHost(const Camera& camera, long hostWidth, long hostHeight)
+// cut, black beyond the camera, its rows and colours in the host's layout.
+std::vector<uint8_t> ExpectedHost(
+    const Camera& camera, long hostWidth, long hostHeight, const HostLayout& layout = kInterface10)
 {
     const std::vector<uint8_t> picture = ReferenceRgba(camera);
     std::vector<uint8_t> host(std::size_t(hostWidth * hostHeight) * 4);
     for (long y = 0; y < hostHeight; ++y) {
         for (long x = 0; x < hostWidth; ++x) {
-            uint8_t* out = &host[std::size_t((hostHeight - 1 - y) * hostWidth + x) * 4];
+            uint8_t* out = &host[std::size_t(layout.rowOf(y, hostHeight) * hostWidth + x) * 4];
             if (x < camera.width && y < camera.height) {
-                std::memcpy(out, &picture[std::size_t(y * camera.width + x) * 4], 4);
+                const uint8_t* rgba = &picture[std::size_t(y * camera.width + x) * 4];
+                for (int channel = 0; channel < 4; ++channel) {
+                    out[layout.byteOf(channel)] = rgba[channel];
+                }
             } else {
                 out[0] = out[1] = out[2] = 0;
                 out[3] = 255;
@@ -156,10 +190,12 @@ constexpr uint8_t kGuard = 0xA5;
 // starting offset bytes into its storage (the vectorised forms pick their
 // blocks by the buffer's alignment).
 struct GuardedHost {
-    GuardedHost(long w, long h, int32_t pixelType = kPixelTypeRGBA8, std::size_t offset = 0)
+    GuardedHost(long w, long h, int32_t pixelType = kPixelTypeRGBA8, std::size_t offset = 0,
+        HostRows hostRows = HostRows::BottomFirst)
         : width(w)
         , height(h)
         , type(pixelType)
+        , rows(hostRows)
         , begin(kGuardBytes + offset)
         , size(std::size_t(w * h) * HostBytesPerPixel(pixelType))
         , storage(begin + size + kGuardBytes, kGuard)
@@ -168,7 +204,7 @@ struct GuardedHost {
     HostImage image()
     {
         return {storage.data() + begin, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-            type};
+            type, rows};
     }
     std::vector<uint8_t> bytes() const
     {
@@ -187,6 +223,7 @@ struct GuardedHost {
     long width;
     long height;
     int32_t type;
+    HostRows rows;
     std::size_t begin;
     std::size_t size;
     std::vector<uint8_t> storage;
@@ -194,7 +231,7 @@ struct GuardedHost {
 
 // Where two host buffers first differ, in the picture's coordinates.
 std::string FirstDifference(const std::vector<uint8_t>& actual,
-    const std::vector<uint8_t>& expected, long hostWidth, long hostHeight)
+    const std::vector<uint8_t>& expected, long hostWidth, long hostHeight, const HostLayout& layout)
 {
     static const char* const kChannels[] = {"R", "G", "B", "A"};
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -202,8 +239,9 @@ std::string FirstDifference(const std::vector<uint8_t>& actual,
             const long pixel = long(i / 4);
             std::ostringstream text;
             text << "picture pixel (" << pixel % hostWidth << ", "
-                 << hostHeight - 1 - pixel / hostWidth << ") " << kChannels[i % 4] << ": "
-                 << int(actual[i]) << ", expected " << int(expected[i]);
+                 << layout.rowOf(pixel / hostWidth, hostHeight) << ") "
+                 << kChannels[layout.byteOf(int(i % 4))] << ": " << int(actual[i]) << ", expected "
+                 << int(expected[i]);
             return text.str();
         }
     }
@@ -239,20 +277,20 @@ std::vector<DemosaicRun> EveryForm()
 
 // Runs every form on camera into a guarded host buffer of the given size and
 // checks the whole buffer against the reference and the guards.
-void ExpectEveryFormMatchesReference(
-    const Camera& camera, long hostWidth, long hostHeight, std::size_t hostOffset = 0)
+void ExpectEveryFormMatchesReference(const Camera& camera, long hostWidth, long hostHeight,
+    const HostLayout& layout, std::size_t hostOffset = 0)
 {
-    const std::vector<uint8_t> expected = ExpectedHost(camera, hostWidth, hostHeight);
+    const std::vector<uint8_t> expected = ExpectedHost(camera, hostWidth, hostHeight, layout);
     for (const DemosaicRun& form : EveryForm()) {
-        GuardedHost host(hostWidth, hostHeight, kPixelTypeRGBA8, hostOffset);
+        GuardedHost host(hostWidth, hostHeight, layout.pixelType, hostOffset, layout.rows);
         form.demosaic(camera.image(), host.image());
         EXPECT_TRUE(host.guardsIntact()) << form.name;
         const std::vector<uint8_t> actual = host.bytes();
         EXPECT_TRUE(actual == expected)
             << form.name << ", " << NameOf(camera.layout) << " camera " << camera.width << "x"
-            << camera.height << ", host " << hostWidth << "x" << hostHeight << " at offset "
-            << hostOffset
-            << ", first difference: " << FirstDifference(actual, expected, hostWidth, hostHeight);
+            << camera.height << ", host " << layout.name << " " << hostWidth << "x" << hostHeight
+            << " at offset " << hostOffset << ", first difference: "
+            << FirstDifference(actual, expected, hostWidth, hostHeight, layout);
     }
 }
 
@@ -300,14 +338,15 @@ const GeometryCase kGeometries[] = {
     {Geometry::NoHostPixels, "NoHostPixels", 83, 21, 0, 0},
 };
 
-class DemosaicPlacementTest : public testing::TestWithParam<std::tuple<Layout, Geometry>> { };
+class DemosaicPlacementTest
+    : public testing::TestWithParam<std::tuple<Layout, Geometry, HostLayout>> { };
 
 TEST_P(DemosaicPlacementTest, EveryFormWritesTheReferencePictureAndNothingElse)
 {
-    const auto [layout, geometry] = GetParam();
+    const auto [layout, geometry, hostLayout] = GetParam();
     const GeometryCase& sizes = kGeometries[static_cast<int>(geometry)];
     const Camera camera = MakeCamera(layout, sizes.cameraWidth, sizes.cameraHeight, Content::Noise);
-    ExpectEveryFormMatchesReference(camera, sizes.hostWidth, sizes.hostHeight);
+    ExpectEveryFormMatchesReference(camera, sizes.hostWidth, sizes.hostHeight, hostLayout);
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
@@ -316,10 +355,12 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
             Geometry::HostWiderButShorter, Geometry::HostNarrowerButTaller, Geometry::SmallOdd,
             Geometry::ThreePixelsWide, Geometry::TwoByTwo, Geometry::OnePixelWide,
             Geometry::OnePixelHigh, Geometry::OnePixel, Geometry::NoCameraPixels,
-            Geometry::NoHostPixels)),
-    [](const testing::TestParamInfo<std::tuple<Layout, Geometry>>& caseInfo) {
+            Geometry::NoHostPixels),
+        testing::ValuesIn(kHostLayouts)),
+    [](const testing::TestParamInfo<std::tuple<Layout, Geometry, HostLayout>>& caseInfo) {
         return NameOf(std::get<0>(caseInfo.param)) + "_"
-            + kGeometries[static_cast<int>(std::get<1>(caseInfo.param))].name;
+            + kGeometries[static_cast<int>(std::get<1>(caseInfo.param))].name + "_"
+            + std::get<2>(caseInfo.param).name;
     });
 
 // Every width across the block sizes and their remainders (wide enough for
@@ -328,16 +369,17 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
 // with random bytes and with bytes only 0 or 255 (the rounding's extremes).
 const std::size_t kHostOffsets[] = {0, 3, 4, 8, 12, 16, 20, 24, 28};
 
-class DemosaicWidthSweepTest : public testing::TestWithParam<std::tuple<Layout, Content>> { };
+class DemosaicWidthSweepTest
+    : public testing::TestWithParam<std::tuple<Layout, Content, HostLayout>> { };
 
 TEST_P(DemosaicWidthSweepTest, EveryFormMatchesTheReferenceAtEveryWidthAndAlignment)
 {
-    const auto [layout, content] = GetParam();
+    const auto [layout, content, hostLayout] = GetParam();
     for (long height : {1L, 2L, 3L, 6L}) {
         for (long width = 1; width <= 5 * 32 + 16 + 4; ++width) {
             const Camera camera = MakeCamera(layout, width, height, content);
             for (std::size_t offset : kHostOffsets) {
-                ExpectEveryFormMatchesReference(camera, width, height, offset);
+                ExpectEveryFormMatchesReference(camera, width, height, hostLayout, offset);
                 if (HasFailure()) {
                     return;
                 }
@@ -348,29 +390,32 @@ TEST_P(DemosaicWidthSweepTest, EveryFormMatchesTheReferenceAtEveryWidthAndAlignm
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemosaicWidthSweepTest,
     testing::Combine(testing::Values(Layout::GR8, Layout::RG8, Layout::GB8, Layout::BG8),
-        testing::Values(Content::Noise, Content::Extremes)),
-    [](const testing::TestParamInfo<std::tuple<Layout, Content>>& caseInfo) {
+        testing::Values(Content::Noise, Content::Extremes), testing::ValuesIn(kHostLayouts)),
+    [](const testing::TestParamInfo<std::tuple<Layout, Content, HostLayout>>& caseInfo) {
         return NameOf(std::get<0>(caseInfo.param))
-            + (std::get<1>(caseInfo.param) == Content::Noise ? "_Noise" : "_Extremes");
+            + (std::get<1>(caseInfo.param) == Content::Noise ? "_Noise_" : "_Extremes_")
+            + std::get<2>(caseInfo.param).name;
     });
 
 // The layouts themselves, read from the host buffer as the host shows it:
 // each pixel's own channel holds its raw byte, alpha is opaque.
-class DemosaicNativeSiteTest : public testing::TestWithParam<Layout> { };
+class DemosaicNativeSiteTest : public testing::TestWithParam<std::tuple<Layout, HostLayout>> { };
 
 TEST_P(DemosaicNativeSiteTest, EachPixelKeepsItsRawSampleInTheChannelOfItsColour)
 {
-    const Camera camera = MakeCamera(GetParam(), 83, 21, Content::Noise);
+    const auto [layout, hostLayout] = GetParam();
+    const Camera camera = MakeCamera(layout, 83, 21, Content::Noise);
     for (const DemosaicRun& form : EveryForm()) {
         SCOPED_TRACE(form.name);
-        GuardedHost host(camera.width, camera.height);
+        GuardedHost host(camera.width, camera.height, hostLayout.pixelType, 0, hostLayout.rows);
         form.demosaic(camera.image(), host.image());
         const std::vector<uint8_t> shown = host.bytes();
         for (long y = 0; y < camera.height; ++y) {
             for (long x = 0; x < camera.width; ++x) {
                 const uint8_t* pixel
-                    = &shown[std::size_t((camera.height - 1 - y) * camera.width + x) * 4];
-                ASSERT_EQ(pixel[ChannelAt(camera.layout, x, y)], camera.at(x, y))
+                    = &shown[std::size_t(hostLayout.rowOf(y, camera.height) * camera.width + x)
+                        * 4];
+                ASSERT_EQ(pixel[hostLayout.byteOf(ChannelAt(camera.layout, x, y))], camera.at(x, y))
                     << "(" << x << ", " << y << ")";
                 ASSERT_EQ(pixel[3], 255) << "(" << x << ", " << y << ")";
             }
@@ -379,8 +424,11 @@ TEST_P(DemosaicNativeSiteTest, EachPixelKeepsItsRawSampleInTheChannelOfItsColour
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemosaicNativeSiteTest,
-    testing::Values(Layout::GR8, Layout::RG8, Layout::GB8, Layout::BG8),
-    [](const testing::TestParamInfo<Layout>& caseInfo) { return NameOf(caseInfo.param); });
+    testing::Combine(testing::Values(Layout::GR8, Layout::RG8, Layout::GB8, Layout::BG8),
+        testing::ValuesIn(kHostLayouts)),
+    [](const testing::TestParamInfo<std::tuple<Layout, HostLayout>>& caseInfo) {
+        return NameOf(std::get<0>(caseInfo.param)) + "_" + std::get<1>(caseInfo.param).name;
+    });
 
 // A worked example, checked by hand, that pins the rounding and the mirror:
 //   10 21 31       R G R
@@ -405,10 +453,21 @@ TEST(DemosaicTest, ThreeByThreeRG8IsInterpolatedAsWorkedOutByHand)
             expected.push_back(255);
         }
     }
+    // Interface 11's layout: the rows from the top, B, G, R.
+    std::vector<uint8_t> expectedTopFirstBgra;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            expectedTopFirstBgra.insert(expectedTopFirstBgra.end(),
+                {picture[y][x][2], picture[y][x][1], picture[y][x][0], 255});
+        }
+    }
     for (const DemosaicRun& form : EveryForm()) {
         GuardedHost host(3, 3);
         form.demosaic(image, host.image());
         EXPECT_EQ(host.bytes(), expected) << form.name;
+        GuardedHost topFirst(3, 3, kPixelTypeBGRA8, 0, HostRows::TopFirst);
+        form.demosaic(image, topFirst.image());
+        EXPECT_EQ(topFirst.bytes(), expectedTopFirstBgra) << form.name;
     }
 }
 

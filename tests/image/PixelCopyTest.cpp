@@ -1,11 +1,12 @@
 // CopyToHost, and the copy in every form this processor can run (each
 // instruction set, through the caches with and without fetching ahead, with
 // streaming stores), against a reference written here from the placement
-// rule, over a table of host and camera sizes, every format and buffer
-// addresses, with guard bytes around the host buffer and the camera image at
-// the very end of its allocation (so that AddressSanitizer sees any read past
-// it); and every form of the row kernels and of the RGB to RGBA expansion
-// against the plain loop, byte for byte, at every size and alignment.
+// rule, over a table of host and camera sizes, every format, both orders of
+// the host's rows (interface 10's bottom row first, interface 11's top row
+// first), both colour orders (RGBA, BGRA) and buffer addresses, with guard bytes around the host
+// buffer and the camera image at the very end of its allocation (so that AddressSanitizer sees any
+// read past it); and every form of the row kernels and of the RGB to RGBA expansion against the
+// plain loop, byte for byte, at every size and alignment.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ struct CopyCase {
     int32_t hostPixelType;
     Size host;
     Placement placement;
+    HostRows rows = HostRows::BottomFirst;
 };
 
 constexpr std::size_t kGuardBytes = 64;
@@ -79,6 +81,7 @@ std::size_t HostBpp(int32_t pixelType)
 {
     switch (pixelType) {
     case kPixelTypeRGBA8:
+    case kPixelTypeBGRA8:
         return 4;
     case kPixelTypeR8:
         return 1;
@@ -140,9 +143,10 @@ const char* FormatName(PixelLayout format)
 }
 
 // The host buffer as the rule gives it: the host's first row is the bottom
-// of its picture, the camera's first row the top; the camera image sits at
-// the top-left corner, cut where the host has no room; black (opaque in RGBA)
-// wherever the camera does not reach or cannot be shown in the pixel type.
+// of its picture (or its top, when the case says so), the camera's first row
+// the top; the camera image sits at the top-left corner, cut where the host
+// has no room; black (opaque in RGBA and BGRA) wherever the camera does not
+// reach or cannot be shown in the pixel type.
 std::vector<uint8_t> ExpectedHostBuffer(const CopyCase& c)
 {
     const std::size_t bpp = HostBpp(c.hostPixelType);
@@ -151,18 +155,22 @@ std::vector<uint8_t> ExpectedHostBuffer(const CopyCase& c)
         return expected; // a buffer of no bytes
     }
     const unsigned depth = DepthOf(c.cameraFormat);
-    const bool shown = (c.cameraFormat == PixelLayout::Rgb8 && c.hostPixelType == kPixelTypeRGBA8)
+    const bool bgra = c.hostPixelType == kPixelTypeBGRA8;
+    const bool shown
+        = (c.cameraFormat == PixelLayout::Rgb8 && (c.hostPixelType == kPixelTypeRGBA8 || bgra))
         || (c.cameraFormat == PixelLayout::Mono8 && c.hostPixelType == kPixelTypeR8)
         || (depth != 0 && c.hostPixelType == kPixelTypeR16);
     for (uint32_t row = 0; row < c.host.height; ++row) {
-        const uint32_t y = c.host.height - 1 - row; // from the top of the picture
+        // From the top of the picture.
+        const uint32_t y = c.rows == HostRows::TopFirst ? row : c.host.height - 1 - row;
         for (uint32_t x = 0; x < c.host.width; ++x) {
             uint8_t* pixel = &expected[(std::size_t{row} * c.host.width + x) * bpp];
             const bool covered = shown && x < c.camera.width && y < c.camera.height;
             if (bpp == 4) {
-                pixel[0] = covered ? CameraByte(x, y, 0) : 0;
+                // Red first in RGBA, last of the three in BGRA.
+                pixel[bgra ? 2 : 0] = covered ? CameraByte(x, y, 0) : 0;
                 pixel[1] = covered ? CameraByte(x, y, 1) : 0;
-                pixel[2] = covered ? CameraByte(x, y, 2) : 0;
+                pixel[bgra ? 0 : 2] = covered ? CameraByte(x, y, 2) : 0;
                 pixel[3] = 255;
             } else if (bpp == 2) {
                 // The camera's little-endian value moved up by 16 - depth
@@ -189,8 +197,10 @@ std::string FirstDifference(
         if (actual[i] != expected[i]) {
             const std::size_t pixel = i / bpp;
             const std::size_t row = pixel / c.host.width;
+            const std::size_t pictureRow
+                = c.rows == HostRows::TopFirst ? row : c.host.height - 1 - row;
             std::ostringstream out;
-            out << "host row " << row << " (picture row " << c.host.height - 1 - row << "), x "
+            out << "host row " << row << " (picture row " << pictureRow << "), x "
                 << pixel % c.host.width << ", byte " << i % bpp << ": "
                 << static_cast<int>(actual[i]) << " instead of " << static_cast<int>(expected[i]);
             return out.str();
@@ -217,7 +227,7 @@ void CheckCopyInto(const CopyCase& c, const uint8_t* camera, const std::vector<u
     std::memset(host, kStale, expected.size());
 
     copy(context, CameraImage{camera, c.camera.width, c.camera.height, c.cameraFormat},
-        HostImage{host, c.host.width, c.host.height, c.hostPixelType});
+        HostImage{host, c.host.width, c.host.height, c.hostPixelType, c.rows});
 
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), host))
         << form << ", first difference: " << FirstDifference(c, host, expected);
@@ -288,7 +298,9 @@ std::string SizeName(Size size)
 
 // Host sizes: the requested one, smaller, larger, and odd ones, one narrower
 // and taller than some cameras, one wider and shorter; so that every
-// camera is cut, padded or both, in each direction.
+// camera is cut, padded or both, in each direction. Some are as wide as a
+// camera (a top-first copy of those is one run of pixels), one is exactly
+// its size (as interface 11 asks for it).
 const Size kHostSizes[]
     = {{640, 512}, {1280, 1024}, {2560, 2048}, {1000, 700}, {999, 1201}, {1601, 333}};
 const Size kCameraSizes[] = {{640, 480}, {1280, 1024}, {1936, 1216}, {1000, 1001}};
@@ -298,29 +310,79 @@ const Size kCameraSizes[] = {{640, 480}, {1280, 1024}, {1936, 1216}, {1000, 1001
 static_assert(std::size_t{2560} * 2048 * 2 >= kStreamingBytes
     && std::size_t{999} * 1201 * 4 < kStreamingBytes);
 
-using TableCase = std::tuple<PixelLayout, Size, Size, Placement>;
+// A camera format in a host pixel type it is shown in.
+struct Shown {
+    PixelLayout format;
+    int32_t pixelType;
+};
+
+const Shown kShown[] = {
+    {PixelLayout::Rgb8, kPixelTypeRGBA8},
+    {PixelLayout::Rgb8, kPixelTypeBGRA8},
+    {PixelLayout::Mono8, kPixelTypeR8},
+    {PixelLayout::Mono10, kPixelTypeR16},
+    {PixelLayout::Mono12, kPixelTypeR16},
+    {PixelLayout::Mono14, kPixelTypeR16},
+    {PixelLayout::Mono16, kPixelTypeR16},
+};
+
+const char* RowsName(HostRows rows)
+{
+    return rows == HostRows::TopFirst ? "TopFirst" : "BottomFirst";
+}
+
+using TableCase = std::tuple<Shown, HostRows, Size, Size, Placement>;
 
 class PlacementTableTest : public ::testing::TestWithParam<TableCase> { };
 
 TEST_P(PlacementTableTest, EveryHostPixelFollowsTheRuleAndNothingOutsideIsWritten)
 {
-    const auto [format, host, camera, placement] = GetParam();
-    CheckCopy(CopyCase{format, camera, PixelTypeOf(format), host, placement});
+    const auto [shown, rows, host, camera, placement] = GetParam();
+    CheckCopy(CopyCase{shown.format, camera, shown.pixelType, host, placement, rows});
 }
 
 std::string TableCaseName(const ::testing::TestParamInfo<TableCase>& info)
 {
-    const auto [format, host, camera, placement] = info.param;
-    return std::string(FormatName(format)) + "_Host" + SizeName(host) + "_Camera" + SizeName(camera)
-        + "_" + PlacementName(placement);
+    const auto [shown, rows, host, camera, placement] = info.param;
+    return std::string(FormatName(shown.format))
+        + (shown.pixelType == kPixelTypeBGRA8 ? "ToBgra" : "") + "_" + RowsName(rows) + "_Host"
+        + SizeName(host) + "_Camera" + SizeName(camera) + "_" + PlacementName(placement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlacementTableTest,
-    ::testing::Combine(::testing::Values(PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::Mono10,
-                           PixelLayout::Mono12, PixelLayout::Mono14, PixelLayout::Mono16),
+    ::testing::Combine(::testing::ValuesIn(kShown),
+        ::testing::Values(HostRows::BottomFirst, HostRows::TopFirst),
         ::testing::ValuesIn(kHostSizes), ::testing::ValuesIn(kCameraSizes),
         ::testing::Values(Placement::kAligned, Placement::kFourBytesOff, Placement::kOneByteOff)),
     TableCaseName);
+
+// Interface 11's own: the host buffer exactly the camera image's size, top
+// row first, at the sizes of cameras users have and at odd ones (every
+// kernel's remainder at the end of the one run), in every placement.
+const Size kSameSizes[] = {{1936, 1216}, {5, 3}, {1, 1}, {77, 13}, {1023, 7}, {4096, 3}};
+
+using SameSizeCase = std::tuple<Shown, Size, Placement>;
+
+class TopFirstSameSizeTest : public ::testing::TestWithParam<SameSizeCase> { };
+
+TEST_P(TopFirstSameSizeTest, EveryHostPixelFollowsTheRuleAndNothingOutsideIsWritten)
+{
+    const auto [shown, size, placement] = GetParam();
+    CheckCopy(CopyCase{shown.format, size, shown.pixelType, size, placement, HostRows::TopFirst});
+}
+
+std::string SameSizeCaseName(const ::testing::TestParamInfo<SameSizeCase>& info)
+{
+    const auto [shown, size, placement] = info.param;
+    return std::string(FormatName(shown.format))
+        + (shown.pixelType == kPixelTypeBGRA8 ? "ToBgra" : "") + "_" + SizeName(size) + "_"
+        + PlacementName(placement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TopFirstSameSizeTest,
+    ::testing::Combine(::testing::ValuesIn(kShown), ::testing::ValuesIn(kSameSizes),
+        ::testing::Values(Placement::kAligned, Placement::kFourBytesOff, Placement::kOneByteOff)),
+    SameSizeCaseName);
 
 // Degenerate sizes, a camera wider than the largest host (cut at the right
 // edge while the stores stream), and images the pixel type cannot show.
@@ -361,7 +423,36 @@ INSTANTIATE_TEST_SUITE_P(Edges, PlacementEdgeTest,
         EdgeCase{"MonoImageInAnRgbaBufferLeavesItBlack",
             {PixelLayout::Mono8, {64, 64}, kPixelTypeRGBA8, {64, 64}, Placement::kAligned}},
         EdgeCase{"PixelTypeNeverAnnouncedIsLeftAlone",
-            {PixelLayout::Rgb8, {64, 64}, 0, {64, 64}, Placement::kAligned}},
+            {PixelLayout::Rgb8, {64, 64}, 2, {64, 64}, Placement::kAligned}},
+        EdgeCase{"TopFirstPixelTypeNeverAnnouncedIsLeftAlone",
+            {PixelLayout::Mono8, {64, 64}, 2, {64, 64}, Placement::kOneByteOff,
+                HostRows::TopFirst}},
+        EdgeCase{"TopFirstEmptyCameraImageLeavesBgraBlack",
+            {PixelLayout::Rgb8, {0, 0}, kPixelTypeBGRA8, {33, 7}, Placement::kFourBytesOff,
+                HostRows::TopFirst}},
+        EdgeCase{"TopFirstCameraWithoutRowsLeavesR16Black",
+            {PixelLayout::Mono12, {9, 0}, kPixelTypeR16, {33, 7}, Placement::kOneByteOff,
+                HostRows::TopFirst}},
+        EdgeCase{"TopFirstOneColumnCameraInAWideHost",
+            {PixelLayout::Rgb8, {1, 40}, kPixelTypeBGRA8, {77, 20}, Placement::kOneByteOff,
+                HostRows::TopFirst}},
+        EdgeCase{"TopFirstOneRowHostOfAWideCamera",
+            {PixelLayout::Mono8, {300, 3}, kPixelTypeR8, {257, 1}, Placement::kOneByteOff,
+                HostRows::TopFirst}},
+        EdgeCase{"TopFirstWideCameraCutInALargeHost",
+            {PixelLayout::Rgb8, {2600, 2100}, kPixelTypeBGRA8, {2560, 2048},
+                Placement::kFourBytesOff, HostRows::TopFirst}},
+        EdgeCase{"TopFirstTwoByteGreyWideCameraCutInALargeHost",
+            {PixelLayout::Mono14, {2600, 2100}, kPixelTypeR16, {2560, 2048}, Placement::kOneByteOff,
+                HostRows::TopFirst}},
+        EdgeCase{"MonoImageInABgraBufferLeavesItBlack",
+            {PixelLayout::Mono8, {64, 64}, kPixelTypeBGRA8, {64, 64}, Placement::kAligned,
+                HostRows::TopFirst}},
+        EdgeCase{"TwoByteGreyImageInABgraBufferLeavesItBlack",
+            {PixelLayout::Mono16, {64, 64}, kPixelTypeBGRA8, {64, 64}, Placement::kOneByteOff}},
+        EdgeCase{"RgbImageInAnR8TopFirstBufferLeavesItBlack",
+            {PixelLayout::Rgb8, {64, 64}, kPixelTypeR8, {64, 64}, Placement::kAligned,
+                HostRows::TopFirst}},
         EdgeCase{"TwoByteGreyOnePixelEach",
             {PixelLayout::Mono12, {1, 1}, kPixelTypeR16, {1, 1}, Placement::kOneByteOff}},
         EdgeCase{"TwoByteGreyCameraWithoutRowsLeavesR16Black",
@@ -425,18 +516,20 @@ TEST(PixelCopyTest, EveryExpansionPathMatchesThePlainLoopAtEverySizeAndAlignment
     EXPECT_EQ(chosen, plain);
 }
 
-// The row kernels of every format, both kinds of store, with and without
-// fetching ahead, against the plain ones, and their black fills likewise:
-// every pixel count across a few vector steps, every source offset within a
-// vector and every destination offset to a 32-byte boundary and off it.
-class RowKernelTest : public ::testing::TestWithParam<PixelLayout> { };
+// The row kernels of every format (colour in both orders), both kinds of
+// store, with and without fetching ahead, against the plain ones, and their
+// black fills likewise: every pixel count across a few vector steps, every
+// source offset within a vector and every destination offset to a 32-byte
+// boundary and off it. (The plain ones are checked against the reference of
+// this file by the placement table.)
+class RowKernelTest : public ::testing::TestWithParam<std::tuple<PixelLayout, ColourOrder>> { };
 
 TEST_P(RowKernelTest, EveryKernelMatchesThePlainOneAtEverySizeAndAlignment)
 {
-    const PixelLayout format = GetParam();
+    const auto [format, order] = GetParam();
     const std::size_t in = CameraBpp(format);
     const std::size_t out = HostBpp(PixelTypeOf(format));
-    const std::vector<RowKernels> kernels = RowKernelsFor(format);
+    const std::vector<RowKernels> kernels = RowKernelsFor(format, order);
     ASSERT_FALSE(kernels.empty());
     ASSERT_STREQ(kernels.front().isa, "plain");
     const RowKernels& plain = kernels.front();
@@ -494,30 +587,41 @@ TEST_P(RowKernelTest, EveryKernelMatchesThePlainOneAtEverySizeAndAlignment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RowKernelTest,
-    ::testing::Values(PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::Mono10,
-        PixelLayout::Mono12, PixelLayout::Mono14, PixelLayout::Mono16),
-    [](const ::testing::TestParamInfo<PixelLayout>& caseInfo) {
-        return std::string(FormatName(caseInfo.param));
+    ::testing::Values(std::tuple{PixelLayout::Rgb8, ColourOrder::kRgba},
+        std::tuple{PixelLayout::Rgb8, ColourOrder::kBgra},
+        std::tuple{PixelLayout::Mono8, ColourOrder::kRgba},
+        std::tuple{PixelLayout::Mono10, ColourOrder::kRgba},
+        std::tuple{PixelLayout::Mono12, ColourOrder::kRgba},
+        std::tuple{PixelLayout::Mono14, ColourOrder::kRgba},
+        std::tuple{PixelLayout::Mono16, ColourOrder::kRgba}),
+    [](const ::testing::TestParamInfo<std::tuple<PixelLayout, ColourOrder>>& caseInfo) {
+        return std::string(FormatName(std::get<0>(caseInfo.param)))
+            + (std::get<1>(caseInfo.param) == ColourOrder::kBgra ? "ToBgra" : "");
     });
 
-// The pixel type a camera format is shown in, and no other: the cook shows a
-// frame only when they match.
-TEST(PixelCopyTest, EachFormatMatchesItsOwnPixelTypeOnly)
+// The pixel types a camera format is shown in (colour in both orders), and
+// no other: the cook shows a frame only when they match.
+TEST(PixelCopyTest, EachFormatMatchesItsOwnPixelTypesOnly)
 {
     const PixelLayout formats[] = {PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::BayerRG8,
         PixelLayout::BayerGR8, PixelLayout::BayerGB8, PixelLayout::BayerBG8, PixelLayout::Mono10,
         PixelLayout::Mono12, PixelLayout::Mono14, PixelLayout::Mono16};
-    const int32_t types[] = {0, kPixelTypeRGBA8, 2, kPixelTypeR8, 4, 99, kPixelTypeR16, 101};
+    const int32_t types[]
+        = {kPixelTypeBGRA8, kPixelTypeRGBA8, 2, kPixelTypeR8, 4, 99, kPixelTypeR16, 101, -1};
     for (const PixelLayout format : formats) {
-        const int32_t own = format == PixelLayout::Mono8 ? kPixelTypeR8
-            : DepthOf(format) != 0                       ? kPixelTypeR16
-                                                         : kPixelTypeRGBA8;
         for (const int32_t type : types) {
-            EXPECT_EQ(Matches(format, type), type == own)
+            const bool own = format == PixelLayout::Mono8 ? type == kPixelTypeR8
+                : DepthOf(format) != 0                    ? type == kPixelTypeR16
+                                       : type == kPixelTypeRGBA8 || type == kPixelTypeBGRA8;
+            EXPECT_EQ(Matches(format, type), own)
                 << FormatName(format) << " " << static_cast<int>(format) << " in type " << type;
         }
     }
+    EXPECT_EQ(HostBytesPerPixel(kPixelTypeBGRA8), 4U);
+    EXPECT_EQ(HostBytesPerPixel(kPixelTypeRGBA8), 4U);
+    EXPECT_EQ(HostBytesPerPixel(kPixelTypeR8), 1U);
     EXPECT_EQ(HostBytesPerPixel(kPixelTypeR16), 2U);
+    EXPECT_EQ(HostBytesPerPixel(2), 0U);
     EXPECT_EQ(CameraBytesPerPixel(PixelLayout::Mono10), 2U);
     EXPECT_EQ(CameraBytesPerPixel(PixelLayout::Mono16), 2U);
 }
@@ -569,6 +673,21 @@ TEST(PixelCopyTest, ChosenFormIsOneOfTheFormsChecked)
     }
 }
 
+// A worked example of interface 11's layout, by hand: a 2 x 2 "RGB8" image
+// in a BGRA8 buffer whose first row is the top of the picture, in every form.
+TEST(PixelCopyTest, RgbInATopFirstBgraBufferIsAsWorkedOutByHand)
+{
+    const uint8_t rgb[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const std::vector<uint8_t> expected
+        = {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255};
+    for (const WriteForm& form : CopyForms(PixelLayout::Rgb8)) {
+        std::vector<uint8_t> host(16, 0x55);
+        CopyToHostAs(form, CameraImage{rgb, 2, 2, PixelLayout::Rgb8},
+            HostImage{host.data(), 2, 2, kPixelTypeBGRA8, HostRows::TopFirst});
+        EXPECT_EQ(host, expected) << NameOf(form);
+    }
+}
+
 TEST(PixelCopyTest, PlainLoopWritesRgbThenOpaqueAlpha)
 {
     const uint8_t rgb[6] = {1, 2, 3, 4, 5, 6};
@@ -586,9 +705,13 @@ namespace {
 
 // A Bayer image given to the copy is demosaiced, not read as RGB (which would
 // read three bytes a pixel from an image of one): the copy and the demosaic
-// write the same bytes. The image ends at its allocation's end, for ASan.
-TEST(PixelCopyBayerTest, CopyOfABayerImageIsItsDemosaic)
+// write the same bytes, in both host layouts and in every form. The image
+// ends at its allocation's end, for ASan.
+class PixelCopyBayerTest : public ::testing::TestWithParam<std::tuple<int32_t, HostRows>> { };
+
+TEST_P(PixelCopyBayerTest, CopyOfABayerImageIsItsDemosaic)
 {
+    const auto [pixelType, rows] = GetParam();
     constexpr uint32_t kWidth = 37;
     constexpr uint32_t kHeight = 21;
     std::vector<uint8_t> raw(std::size_t{kWidth} * kHeight);
@@ -596,12 +719,25 @@ TEST(PixelCopyBayerTest, CopyOfABayerImageIsItsDemosaic)
         raw[i] = static_cast<uint8_t>(i * 7 + 3);
     }
     const CameraImage image{raw.data(), kWidth, kHeight, PixelLayout::BayerGB8};
-    std::vector<uint8_t> copied(std::size_t{40} * 24 * 4, 0xCC);
-    std::vector<uint8_t> demosaiced(copied.size(), 0x33);
-    CopyToHost(image, HostImage{copied.data(), 40, 24, kPixelTypeRGBA8});
-    DemosaicToHost(image, HostImage{demosaiced.data(), 40, 24, kPixelTypeRGBA8});
+    std::vector<uint8_t> demosaiced(std::size_t{40} * 24 * 4, 0x33);
+    DemosaicToHost(image, HostImage{demosaiced.data(), 40, 24, pixelType, rows});
+    std::vector<uint8_t> copied(demosaiced.size(), 0xCC);
+    CopyToHost(image, HostImage{copied.data(), 40, 24, pixelType, rows});
     EXPECT_EQ(copied, demosaiced);
+    for (const WriteForm& form : CopyForms(image.format)) {
+        std::fill(copied.begin(), copied.end(), uint8_t{0xCC});
+        CopyToHostAs(form, image, HostImage{copied.data(), 40, 24, pixelType, rows});
+        EXPECT_EQ(copied, demosaiced) << NameOf(form);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(HostLayouts, PixelCopyBayerTest,
+    ::testing::Combine(::testing::Values(kPixelTypeRGBA8, kPixelTypeBGRA8),
+        ::testing::Values(HostRows::BottomFirst, HostRows::TopFirst)),
+    [](const ::testing::TestParamInfo<std::tuple<int32_t, HostRows>>& caseInfo) {
+        return std::string(std::get<0>(caseInfo.param) == kPixelTypeBGRA8 ? "Bgra" : "Rgba") + "_"
+            + (std::get<1>(caseInfo.param) == HostRows::TopFirst ? "TopFirst" : "BottomFirst");
+    });
 
 } // namespace
 } // namespace kestrik::test
