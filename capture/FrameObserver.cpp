@@ -24,8 +24,8 @@ bool OlderThan(VmbUint64_t id, VmbUint64_t lastKept)
 
 } // namespace
 
-void RecordShown(FrameCounts& counts, const DeliveredFrame& frame,
-    std::chrono::steady_clock::time_point now)
+void RecordShown(
+    FrameCounts& counts, const DeliveredFrame& frame, std::chrono::steady_clock::time_point now)
 {
     counts.delivered.fetch_add(1, std::memory_order_relaxed);
     counts.shownId.store(frame.id, std::memory_order_relaxed);

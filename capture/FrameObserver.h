@@ -50,8 +50,8 @@ struct DeliveredFrame {
 };
 
 // Records a delivered frame as the one shown last, at the moment now.
-void RecordShown(FrameCounts& counts, const DeliveredFrame& frame,
-    std::chrono::steady_clock::time_point now);
+void RecordShown(
+    FrameCounts& counts, const DeliveredFrame& frame, std::chrono::steady_clock::time_point now);
 
 // The size and format of a frame held for the host.
 struct FrameShape {

@@ -1,8 +1,8 @@
 // The three functions the host looks up in the library, with C linkage.
 // Nothing else is exported.
 
-#include "Description.h"
 #include "Exports.h"
+#include "Description.h"
 #include "Kestrik_TOP.h"
 
 extern "C" {
@@ -33,7 +33,8 @@ KESTRIK_EXPORT TD::TOP_CPlusPlusBase* CreateTOPInstance(
 }
 
 // Destroys an instance made by CreateTOPInstance; null is ignored.
-KESTRIK_EXPORT void DestroyTOPInstance(TD::TOP_CPlusPlusBase* instance, TD::TOP_Context* /*context*/)
+KESTRIK_EXPORT void DestroyTOPInstance(
+    TD::TOP_CPlusPlusBase* instance, TD::TOP_Context* /*context*/)
 {
     try {
         delete instance;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Images.h"
+#include "PixelCopy.h"
 
 namespace kestrik {
 
@@ -18,9 +19,10 @@ struct Upload {
 
 std::optional<Upload> UploadOf(PixelLayout layout)
 {
-    for (const auto& [pixelType, format] : {std::pair{kPixelTypeBGRA8, TD::OP_PixelFormat::BGRA8Fixed},
-             std::pair{kPixelTypeR8, TD::OP_PixelFormat::Mono8Fixed},
-             std::pair{kPixelTypeR16, TD::OP_PixelFormat::Mono16Fixed}}) {
+    for (const auto& [pixelType, format] :
+        {std::pair{kPixelTypeBGRA8, TD::OP_PixelFormat::BGRA8Fixed},
+            std::pair{kPixelTypeR8, TD::OP_PixelFormat::Mono8Fixed},
+            std::pair{kPixelTypeR16, TD::OP_PixelFormat::Mono16Fixed}}) {
         if (Matches(layout, pixelType)) {
             return Upload{pixelType, format};
         }
@@ -30,8 +32,8 @@ std::optional<Upload> UploadOf(PixelLayout layout)
 
 } // namespace
 
-FrameCopier::FrameCopier(CaptureSession& captureSession, TD::TOP_Context& hostContext,
-    FrameSignal& frameSignal)
+FrameCopier::FrameCopier(
+    CaptureSession& captureSession, TD::TOP_Context& hostContext, FrameSignal& frameSignal)
     : session(captureSession)
     , context(hostContext)
     , signal(frameSignal)
@@ -101,8 +103,8 @@ bool FrameCopier::CopyHeld()
         }
         return false;
     }
-    const HostImage destination{static_cast<uint8_t*>(buffer->data), shape->width,
-        shape->height, upload->pixelType, HostRows::TopFirst};
+    const HostImage destination{static_cast<uint8_t*>(buffer->data), shape->width, shape->height,
+        upload->pixelType, HostRows::TopFirst};
     Filled frame;
     if (!observer.DeliverFrame(destination, &frame.frame)) {
         MutexLock hold(lock);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <thread>
 
 #include "tools/host/PixelTypes.h"
 #include "tools/run/Pictures.h"

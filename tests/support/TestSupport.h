@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "camera/sim/control/SimRuntime.h"
 #include "Kestrik_TOP.h"
 #include "Parameters.h"
+#include "camera/sim/control/SimRuntime.h"
 #include "tools/host/HostEmulator.h"
 
 namespace kestrik::test {
