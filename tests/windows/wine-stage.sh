@@ -117,7 +117,11 @@ seconds=$(printf '%s\n' "${out}" | sed -n 's/^cooks: 360 in \([0-9.]*\) s$/\1/p'
 shown=$(printf '%s\n' "${out}" | sed -n "s/^pictures: \([0-9]*\) shown, \([0-9]*\) not the camera's frame$/\1 \2/p")
 read -r checked wrong <<<"${shown:-0 -1}"
 if [ "${wrong}" != "0" ] || [ "${checked}" -eq 0 ]; then
-    echo "the host's pictures under Wine: ${shown:-no picture check in the summary}" >&2
+    if [ -z "${shown}" ]; then
+        echo "the summary under Wine has no picture check" >&2
+    else
+        echo "the host's pictures under Wine: ${checked} shown, ${wrong} not the camera's frame" >&2
+    fi
     printf '%s\n' "${out}" | grep '^first wrong picture: ' >&2 || true
     exit 1
 fi
