@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -308,6 +309,19 @@ TEST_P(DemosaicPlacementTest, EveryFormWritesTheReferencePictureAndNothingElse)
     const GeometryCase& sizes = kGeometries[static_cast<int>(geometry)];
     const Camera camera = MakeCamera(layout, sizes.cameraWidth, sizes.cameraHeight, Content::Noise);
     ExpectEveryFormMatchesReference(camera, sizes.hostWidth, sizes.hostHeight);
+    // The layouts themselves, read as the host shows the picture: wherever
+    // the camera covers it, each pixel's own channel holds its raw byte, and
+    // alpha is opaque (so every form, which matches the reference, keeps them).
+    const std::vector<uint8_t> shown = ExpectedHost(camera, sizes.hostWidth, sizes.hostHeight);
+    for (long y = 0; y < std::min(camera.height, sizes.hostHeight); ++y) {
+        for (long x = 0; x < std::min(camera.width, sizes.hostWidth); ++x) {
+            const uint8_t* pixel
+                = &shown[std::size_t((sizes.hostHeight - 1 - y) * sizes.hostWidth + x) * 4];
+            ASSERT_EQ(pixel[ChannelAt(camera.layout, x, y)], camera.at(x, y))
+                << "(" << x << ", " << y << ")";
+            ASSERT_EQ(pixel[3], 255) << "(" << x << ", " << y << ")";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
@@ -353,34 +367,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DemosaicWidthSweepTest,
         return NameOf(std::get<0>(caseInfo.param))
             + (std::get<1>(caseInfo.param) == Content::Noise ? "_Noise" : "_Extremes");
     });
-
-// The layouts themselves, read from the host buffer as the host shows it:
-// each pixel's own channel holds its raw byte, alpha is opaque.
-class DemosaicNativeSiteTest : public testing::TestWithParam<Layout> { };
-
-TEST_P(DemosaicNativeSiteTest, EachPixelKeepsItsRawSampleInTheChannelOfItsColour)
-{
-    const Camera camera = MakeCamera(GetParam(), 83, 21, Content::Noise);
-    for (const DemosaicRun& form : EveryForm()) {
-        SCOPED_TRACE(form.name);
-        GuardedHost host(camera.width, camera.height);
-        form.demosaic(camera.image(), host.image());
-        const std::vector<uint8_t> shown = host.bytes();
-        for (long y = 0; y < camera.height; ++y) {
-            for (long x = 0; x < camera.width; ++x) {
-                const uint8_t* pixel
-                    = &shown[std::size_t((camera.height - 1 - y) * camera.width + x) * 4];
-                ASSERT_EQ(pixel[ChannelAt(camera.layout, x, y)], camera.at(x, y))
-                    << "(" << x << ", " << y << ")";
-                ASSERT_EQ(pixel[3], 255) << "(" << x << ", " << y << ")";
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, DemosaicNativeSiteTest,
-    testing::Values(Layout::GR8, Layout::RG8, Layout::GB8, Layout::BG8),
-    [](const testing::TestParamInfo<Layout>& caseInfo) { return NameOf(caseInfo.param); });
 
 // A worked example, checked by hand, that pins the rounding and the mirror:
 //   10 21 31       R G R

@@ -24,8 +24,8 @@ struct LockRow {
     const char* value; // differs from the camera's value after power-up
     // Written before the start, so that the value fits: "Width" made
     // smaller before "OffsetX" moves, say; may be null.
-    const char* before;
-    VmbInt64_t beforeValue;
+    const char* before = nullptr;
+    VmbInt64_t beforeValue = 0;
 };
 
 CameraSpec basicCamera()
@@ -115,9 +115,9 @@ const LockRow kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Features, SimStreamingLockTest,
     ::testing::Combine(::testing::ValuesIn(kRows), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<LockRow, bool>>& info) {
-        return std::string(std::get<0>(info.param).name)
-            + (std::get<1>(info.param) ? "Locked" : "Unlocked");
+    [](const ::testing::TestParamInfo<std::tuple<LockRow, bool>>& row) {
+        return std::string(std::get<0>(row.param).name)
+            + (std::get<1>(row.param) ? "Locked" : "Unlocked");
     });
 
 } // namespace
