@@ -36,8 +36,11 @@ int64_t ClampInteger(int64_t wish, int64_t minimum, int64_t maximum, int64_t inc
         return wish; // no usable range: the camera judges
     }
     const int64_t value = std::min(std::max(wish, minimum), maximum);
-    const int64_t step = std::max<int64_t>(increment, 1);
-    return minimum + (value - minimum) / step * step;
+    // The distance from the minimum in unsigned arithmetic: a camera may
+    // report a range as wide as int64_t itself.
+    const auto step = static_cast<uint64_t>(std::max<int64_t>(increment, 1));
+    const uint64_t above = static_cast<uint64_t>(value) - static_cast<uint64_t>(minimum);
+    return static_cast<int64_t>(static_cast<uint64_t>(minimum) + above / step * step);
 }
 
 std::optional<IntegerLimits> ReadLimits(const FeaturePtr& feature)

@@ -1,15 +1,25 @@
-// libFuzzer target: the input is a sequence of host and camera events (create,
-// destroy, cooks, pulses with any name, every parameter with any value a
-// host may hand over (camera names, formats, exposure modes, regions, frame
-// rates, user sets, settings files, triggers, values that are not numbers), frames with any status,
-// size and format (Bayer included), unplugs during a notification, resets pulsed on a second host
-// thread while the first cooks, and every fault of the simulated runtime). The operator lives in a
-// node of the host emulator. Checked after every event: no cook leaves an error on the node; a
-// picture the host shows after an upload holds no byte the cook did not write and is exactly a
-// frame delivered, upright (for a Bayer frame: every site keeps its raw sample); the operator holds
-// at most one frame once its reset has ended; once the operator is destroyed no frame or observer
-// is alive.
+// libFuzzer target: the input is a camera, the ranges its features report, and a sequence of
+// host and camera events (create, destroy, cooks, pulses with any name, every parameter with any
+// value a host may hand over (camera names, formats, exposure modes, regions, binning, frame
+// rates, bandwidths, user sets, settings files, triggers, values that are not numbers), frames
+// with any status, size and format (Bayer and the two-byte greys included), unplugs during a
+// notification, resets pulsed on a second host thread while the first cooks, and every fault of
+// the simulated runtime). The camera is of the basic family or one of the vendor's GigE and USB
+// cameras, grey or colour, its integer and float features reporting the presets' ranges or
+// ranges and increments at the limits of their types. The operator lives in a node of the host
+// emulator. Checked after every event: no cook leaves an error on the node; a picture the host
+// shows after an upload holds no byte the cook did not write and is exactly a frame delivered,
+// upright, pixel for pixel (a Bayer frame demosaiced, a two-byte grey shifted up to 16 bits);
+// a frame the camera delivered whole while capture ran is shown by the cooks that follow; the
+// operator holds at most one frame once its reset has ended; once the operator is destroyed no
+// frame or observer is alive.
+//
+// Input: byte 0 the camera (basic, GigE grey, GigE colour, USB grey, USB colour), byte 1 the
+// ranges, then the events.
 
+#include <array>
+#include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,25 +72,244 @@ private:
     std::abort();
 }
 
+// What a delivered frame holds: its region of the sensor's picture, as the
+// runtime draws it, and its layout.
 struct Geometry {
-    uint32_t width;
-    uint32_t height;
+    sim::Runtime::Region region;
     sim::PixelFormat format;
 };
 
+bool isDeepGrey(sim::PixelFormat format)
+{
+    return format == sim::PixelFormat::Mono10 || format == sim::PixelFormat::Mono12
+        || format == sim::PixelFormat::Mono14 || format == sim::PixelFormat::Mono16;
+}
+
+// The channel (0 R, 1 G, 2 B) a Bayer layout has at a site of the frame; the
+// name gives the first two pixels of row 0.
+int siteColour(sim::PixelFormat format, uint32_t x, uint32_t y)
+{
+    const bool evenRow = y % 2 == 0;
+    const bool evenColumn = x % 2 == 0;
+    // The colour at (0, 0) and whether row 0 starts with green.
+    switch (format) {
+    case sim::PixelFormat::BayerRG8:
+        return evenRow ? (evenColumn ? 0 : 1) : (evenColumn ? 1 : 2);
+    case sim::PixelFormat::BayerGR8:
+        return evenRow ? (evenColumn ? 1 : 0) : (evenColumn ? 2 : 1);
+    case sim::PixelFormat::BayerGB8:
+        return evenRow ? (evenColumn ? 1 : 2) : (evenColumn ? 0 : 1);
+    default: // BayerBG8
+        return evenRow ? (evenColumn ? 2 : 1) : (evenColumn ? 1 : 0);
+    }
+}
+
+// A reference demosaic, one pixel at a time: the pixel's own sample in its
+// channel; at a red or blue site green from the four side neighbours and the
+// other colour from the four diagonal ones; at a green site its row's colour
+// from the left and right neighbours and the other from above and below;
+// rounded means, halves up. Neighbours beyond the image are mirrored about
+// its outermost row or column, not repeating it; a dimension of one pixel
+// has none, and a colour with no sample at all is 0.
+std::array<uint8_t, 3> demosaicAt(const std::vector<uint8_t>& raw, uint32_t width, uint32_t height,
+    sim::PixelFormat format, uint32_t x, uint32_t y)
+{
+    const auto mirrored = [](int64_t at, uint32_t size) -> int64_t {
+        if (size == 1) {
+            return at == 0 ? 0 : -1;
+        }
+        if (at < 0) {
+            return -at;
+        }
+        if (at >= size) {
+            return 2 * (int64_t{size} - 1) - at;
+        }
+        return at;
+    };
+    // The samples at the given offsets that exist; their rounded mean.
+    const auto mean = [&](std::initializer_list<std::pair<int, int>> offsets) -> uint8_t {
+        uint32_t sum = 0;
+        uint32_t count = 0;
+        for (const auto& [dx, dy] : offsets) {
+            const int64_t sx = mirrored(int64_t{x} + dx, width);
+            const int64_t sy = mirrored(int64_t{y} + dy, height);
+            if (sx < 0 || sy < 0) {
+                continue;
+            }
+            sum += raw[static_cast<std::size_t>(sy) * width + static_cast<std::size_t>(sx)];
+            ++count;
+        }
+        if (count == 0) {
+            return 0;
+        }
+        if (count != 2 && count != 4 && count != 1) {
+            fail("the reference demosaic found neither two nor four neighbours");
+        }
+        return static_cast<uint8_t>((sum + count / 2) / count);
+    };
+    std::array<uint8_t, 3> rgb{};
+    const int own = siteColour(format, x, y);
+    rgb[own] = raw[std::size_t{y} * width + x];
+    if (own != 1) {
+        rgb[1] = mean({{-1, 0}, {1, 0}, {0, -1}, {0, 1}});
+        rgb[2 - own] = mean({{-1, -1}, {1, -1}, {-1, 1}, {1, 1}});
+    } else {
+        const int rowColour = siteColour(format, x + 1, y);
+        rgb[rowColour] = mean({{-1, 0}, {1, 0}});
+        rgb[2 - rowColour] = mean({{0, -1}, {0, 1}});
+    }
+    return rgb;
+}
+
+// The picture the host should show for a frame: the frame anchored at the
+// top-left corner, cut where the host's picture ends, the rest black (alpha
+// 255 in RGBA); "RGB8Packed" as R, G, B, 255, a Bayer mosaic demosaiced (RGBA8Fixed),
+// "Mono8" as it is (R8Fixed), a two-byte grey of n bits shifted up by 16 - n
+// (R16Fixed). Nothing for a layout the node never shows.
+std::optional<test::ExpectedPicture> expectedPicture(
+    uint64_t number, const Geometry& g, int32_t hostWidth, int32_t hostHeight)
+{
+    const uint32_t width = g.region.width;
+    const uint32_t height = g.region.height;
+    std::vector<uint8_t> raw(sim::imageBytes(g.format, width, height));
+    sim::Runtime::renderRegion(number, g.region, g.format, raw.data());
+
+    test::ExpectedPicture picture;
+    picture.width = hostWidth;
+    picture.height = hostHeight;
+    std::size_t bpp = 4;
+    if (g.format == sim::PixelFormat::Mono8) {
+        picture.pixelType = OP_CPUMemPixelType::R8Fixed;
+        bpp = 1;
+    } else if (isDeepGrey(g.format)) {
+        picture.pixelType = OP_CPUMemPixelType::R16Fixed;
+        bpp = 2;
+    } else if (g.format == sim::PixelFormat::Rgb8Packed || test::isBayer(g.format)) {
+        picture.pixelType = OP_CPUMemPixelType::RGBA8Fixed;
+    } else {
+        return std::nullopt;
+    }
+    const auto hostW = static_cast<uint32_t>(hostWidth);
+    const auto hostH = static_cast<uint32_t>(hostHeight);
+    picture.bytes.assign(std::size_t{hostW} * hostH * bpp, 0);
+    const unsigned shift = 16 - sim::significantBits(g.format);
+    for (uint32_t y = 0; y < hostH; ++y) {
+        for (uint32_t x = 0; x < hostW; ++x) {
+            uint8_t* out = &picture.bytes[(std::size_t{y} * hostW + x) * bpp];
+            if (bpp == 4) {
+                out[3] = 255;
+            }
+            if (x >= width || y >= height) {
+                continue;
+            }
+            const std::size_t at = std::size_t{y} * width + x;
+            if (g.format == sim::PixelFormat::Rgb8Packed) {
+                std::memcpy(out, &raw[3 * at], 3);
+            } else if (g.format == sim::PixelFormat::Mono8) {
+                out[0] = raw[at];
+            } else if (bpp == 2) {
+                const auto value
+                    = static_cast<uint16_t>((raw[2 * at] | (raw[2 * at + 1] << 8)) << shift);
+                out[0] = static_cast<uint8_t>(value & 0xFF);
+                out[1] = static_cast<uint8_t>(value >> 8);
+            } else {
+                const std::array<uint8_t, 3> rgb = demosaicAt(raw, width, height, g.format, x, y);
+                std::memcpy(out, rgb.data(), 3);
+            }
+        }
+    }
+    return picture;
+}
+
+// The frame number the camera stamped into its image, from what the host
+// shows: in the first four bytes of an RGB or Mono8 frame, in the high
+// bytes of the first four values of a two-byte grey (the Mono8 picture
+// spread over the format's bits, then shifted up). Nothing for a Bayer
+// frame, whose stamp the demosaic does not keep.
+std::optional<uint32_t> stampOf(const host::ShownPicture& shown)
+{
+    if (shown.pixelType == OP_CPUMemPixelType::R16Fixed) {
+        if (shown.width < 4) {
+            return std::nullopt;
+        }
+        const uint8_t stamp[4] = {shown.bytes[1], shown.bytes[3], shown.bytes[5], shown.bytes[7]};
+        return sim::Runtime::frameNumberOf(stamp);
+    }
+    return test::shownFrameNumber(shown);
+}
+
+// Ranges at the limits of their types for the features the operator clamps
+// its values into: the bandwidth's integers, the binning, and the floats of
+// exposure, gain and frame rate. Each keeps its default within it.
+void giveExtremeRanges(sim::CameraSpec& c, uint8_t profile)
+{
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    static const sim::IntRange kInts[]
+        = {{kMin, kMax, 1}, {kMin, kMax, kMax}, {kMax - 10, kMax, 3}, {kMin, kMin + 10, 7},
+            {kMin + 1, kMax - 1, kMax / 3}, {0, kMax, kMax}, {kMin, -1, 2}, {1, kMax, kMax - 1}};
+    static const sim::FloatLimits kFloats[] = {{-1e308, 1e308, 0.0}, {1e-300, 1e300, 1e-300},
+        {-DBL_MAX, DBL_MAX, DBL_MAX}, {0.0, DBL_MAX, 0.5}, {-DBL_MAX, 0.0, 1e-3}};
+    switch (profile % 4) {
+    case 1: {
+        const sim::IntRange& range = kInts[(profile / 4) % 8];
+        c.packetSizeRange = range;
+        c.streamBytesRange = range;
+        c.throughputLimitRange = range;
+        c.binningMaximum = (profile & 0x80) != 0 ? kMax : 8;
+        break;
+    }
+    case 2: {
+        const sim::FloatLimits& limits = kFloats[(profile / 4) % 5];
+        c.exposureLimits = limits;
+        c.gainLimits = limits;
+        c.frameRateLimits = limits;
+        c.balanceRatioLimits = limits;
+        break;
+    }
+    case 3: {
+        c.streamBytesRange = kInts[(profile / 4) % 8];
+        c.throughputLimitRange = kInts[(profile / 32) % 8];
+        c.frameRateLimits = kFloats[(profile / 4) % 5];
+        break;
+    }
+    default:
+        break; // the presets' ranges
+    }
+}
+
 class Session {
 public:
-    Session()
+    Session(uint8_t camera, uint8_t ranges)
         : node_(test::testableNode(timing_, hostOptions()))
     {
         sim::Runtime& s = sim::Runtime::instance();
         s.reset();
         s.useManualClock();
         s.setLogFrameCalls(false);
-        sim::CameraSpec spec = test::steppedCamera();
+        sim::CameraSpec spec;
+        switch (camera % 5) {
+        case 1:
+            spec = sim::CameraSpec::gige(sim::Sensor::Mono);
+            break;
+        case 2:
+            spec = sim::CameraSpec::gige(sim::Sensor::Colour);
+            break;
+        case 3:
+            spec = sim::CameraSpec::usb(sim::Sensor::Mono);
+            break;
+        case 4:
+            spec = sim::CameraSpec::usb(sim::Sensor::Colour);
+            break;
+        default:
+            spec = test::steppedCamera();
+            break;
+        }
+        spec.frameRate = 0.0; // frames come from the events only
         spec.offlineAfterReset = 1000ms;
         spec.width = 64; // small frames keep the runs fast; sizes vary per frame
         spec.height = 48;
+        giveExtremeRanges(spec, ranges);
         s.addCamera(spec);
     }
 
@@ -105,7 +334,14 @@ private:
     void event(Reader& in)
     {
         sim::Runtime& s = sim::Runtime::instance();
-        switch (in.next() % 28) {
+        const uint8_t kind = in.next() % 28;
+        if (kind != 2 && kind != 3 && kind != 5) {
+            // Anything else may rightly keep the next cook from showing a
+            // frame (a restart, a parameter the cook must write first).
+            wholeFrameWaiting_ = false;
+            missedCooks_ = 0;
+        }
+        switch (kind) {
         case 0:
             if (node_->instance() == nullptr && !node_->create()) {
                 fail("the node did not create the operator");
@@ -296,14 +532,13 @@ private:
     {
         sim::Runtime& s = sim::Runtime::instance();
         const uint64_t number = s.counts(0).produced;
-        const sim::CameraSpec spec = s.spec(0);
-        const sim::PixelFormat format = s.pixelFormat(0);
+        const Geometry g{acquiredRegion(), s.pixelFormat(0)};
         const sim::HeldStep held = s.holdStep(0, sim::HoldPoint::InFrameQuery);
         std::thread unplug([&s] { s.unplug(0); });
         const sim::StepResult result = s.release(held);
         unplug.join();
         if (held.held && result == sim::StepResult::Delivered) {
-            geometry_[number] = {spec.width, spec.height, format};
+            geometry_[number] = g;
         }
     }
 
@@ -370,51 +605,89 @@ private:
             fault.height = 1100;
             break;
         }
-        const sim::CameraSpec spec = s.spec(0);
         const uint64_t number = s.counts(0).produced;
-        if (s.step(0, fault) == sim::StepResult::Delivered) {
-            geometry_[number] = {fault.width != 0 ? fault.width : spec.width,
-                fault.height != 0 ? fault.height : spec.height, s.pixelFormat(0)};
+        Geometry g{acquiredRegion(), s.pixelFormat(0)};
+        if (fault.width != 0) {
+            g.region
+                = sim::Runtime::Region{fault.width, fault.height, 0, 0, fault.width, fault.height};
         }
+        test::TestableTop* top = test::testable(*node_);
+        const bool capturing = top != nullptr && top->capturing() && !top->resetting();
+        if (s.step(0, fault) == sim::StepResult::Delivered) {
+            geometry_[number] = g;
+            // A whole frame of the acquisition's size, to a capture that runs:
+            // the next cook must show it (or a newer one).
+            if (capturing && fault.status == VmbFrameStatusComplete && fault.width == 0) {
+                wholeFrameWaiting_ = true;
+            }
+        }
+    }
+
+    // The region the device acquires, as its frames carry it: the whole
+    // sensor on a basic camera; else "Width", "Height", "OffsetX" and
+    // "OffsetY" within the sensor at the binning in force (none of them can
+    // change while the device acquires).
+    sim::Runtime::Region acquiredRegion() const
+    {
+        const sim::Runtime& s = sim::Runtime::instance();
+        const sim::CameraSpec spec = s.spec(0);
+        if (spec.family == sim::FeatureFamily::Basic) {
+            return {spec.width, spec.height, 0, 0, spec.width, spec.height};
+        }
+        const auto value = [&s](const char* name) {
+            return static_cast<uint32_t>(std::stoul(s.featureValue(0, name)));
+        };
+        return {spec.width / value("BinningHorizontal"), spec.height / value("BinningVertical"),
+            value("OffsetX"), value("OffsetY"), value("Width"), value("Height")};
     }
 
     void cook(int active)
     {
-        if (node_->instance() == nullptr) {
+        test::TestableTop* top = test::testable(*node_);
+        if (top == nullptr) {
             return;
         }
+        // A whole frame came to a running capture since the last cook, and
+        // "Active" stays on: this cook has a frame to show.
+        const bool frameDue = wholeFrameWaiting_ && active == 1 && activeOn_ && top->capturing()
+            && !top->resetting();
+        wholeFrameWaiting_ = false;
+        activeOn_ = active == 1;
         node_->setParameter("Active", active);
         const host::CookReport report = node_->cook();
         if (!report.error.empty()) {
             fail(report.error.c_str());
         }
         if (!report.uploaded) {
+            // One such cook may race a notification; two in a row show none.
+            if (frameDue && ++missedCooks_ >= 2) {
+                fail("the cooks show none of the frames the camera delivered");
+            }
             return;
         }
+        missedCooks_ = 0;
         const host::ShownPicture& shown = *report.picture;
         if (shown.poisoned) {
             fail("the host shows bytes the cook did not write");
         }
-        if (bayerShown(shown)) {
+        const std::optional<uint32_t> number = stampOf(shown);
+        if (number && geometry_.count(*number) != 0 && !test::isBayer(geometry_[*number].format)) {
+            const auto found = geometry_.find(*number);
+            const std::optional<test::ExpectedPicture> expected
+                = expectedPicture(*number, found->second, shown.width, shown.height);
+            if (!expected || !test::pictureDifference(shown, *expected).empty()) {
+                fail("the host does not show exactly the frame the cook named");
+            }
+            geometry_.erase(geometry_.begin(), std::next(found));
             return;
         }
-        const std::optional<uint32_t> number = test::shownFrameNumber(shown);
-        const auto found = number ? geometry_.find(*number) : geometry_.end();
-        if (found == geometry_.end()) {
+        if (!bayerShown(shown)) {
             fail("the host shows no frame the camera delivered");
         }
-        const Geometry& g = found->second;
-        if (!test::pictureDifference(shown,
-                test::expectedPicture(
-                    *number, g.width, g.height, g.format, shown.width, shown.height))
-                 .empty()) {
-            fail("the host does not show exactly the frame the cook named");
-        }
-        geometry_.erase(geometry_.begin(), std::next(found));
     }
 
     // A Bayer frame carries no readable stamp: the picture is one of the
-    // Bayer frames delivered, newest first, each site its raw sample.
+    // Bayer frames delivered, newest first, demosaiced.
     bool bayerShown(const host::ShownPicture& shown)
     {
         for (auto it = geometry_.rbegin(); it != geometry_.rend(); ++it) {
@@ -422,7 +695,9 @@ private:
             if (!test::isBayer(g.format)) {
                 continue;
             }
-            if (test::bayerSitesDifference(shown, it->first, g.width, g.height, g.format).empty()) {
+            const std::optional<test::ExpectedPicture> expected
+                = expectedPicture(it->first, g, shown.width, shown.height);
+            if (expected && test::pictureDifference(shown, *expected).empty()) {
                 geometry_.erase(geometry_.begin(), it.base());
                 return true;
             }
@@ -443,6 +718,9 @@ private:
     test::FastResetTiming timing_;
     std::unique_ptr<host::HostEmulator> node_;
     std::map<uint64_t, Geometry> geometry_;
+    bool wholeFrameWaiting_ = false;
+    bool activeOn_ = false;
+    int missedCooks_ = 0;
 };
 
 NullBuffer sink;
@@ -458,7 +736,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     Reader in(data, size);
-    Session session;
+    const uint8_t camera = in.next();
+    const uint8_t ranges = in.next();
+    Session session(camera, ranges);
     session.run(in);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -347,6 +348,21 @@ TEST_P(DemosaicPlacementTest, EveryFormWritesTheReferencePictureAndNothingElse)
     const GeometryCase& sizes = kGeometries[static_cast<int>(geometry)];
     const Camera camera = MakeCamera(layout, sizes.cameraWidth, sizes.cameraHeight, Content::Noise);
     ExpectEveryFormMatchesReference(camera, sizes.hostWidth, sizes.hostHeight, hostLayout);
+    // The layouts themselves, read as the host shows the picture: wherever
+    // the camera covers it, each pixel's own channel holds its raw byte, and
+    // alpha is opaque (so every form, which matches the reference, keeps them).
+    const std::vector<uint8_t> shown
+        = ExpectedHost(camera, sizes.hostWidth, sizes.hostHeight, hostLayout);
+    for (long y = 0; y < std::min(camera.height, sizes.hostHeight); ++y) {
+        for (long x = 0; x < std::min(camera.width, sizes.hostWidth); ++x) {
+            const uint8_t* pixel
+                = &shown[std::size_t(hostLayout.rowOf(y, sizes.hostHeight) * sizes.hostWidth + x)
+                    * 4];
+            ASSERT_EQ(pixel[hostLayout.byteOf(ChannelAt(camera.layout, x, y))], camera.at(x, y))
+                << "(" << x << ", " << y << ")";
+            ASSERT_EQ(pixel[3], 255) << "(" << x << ", " << y << ")";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, DemosaicPlacementTest,
@@ -395,39 +411,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DemosaicWidthSweepTest,
         return NameOf(std::get<0>(caseInfo.param))
             + (std::get<1>(caseInfo.param) == Content::Noise ? "_Noise_" : "_Extremes_")
             + std::get<2>(caseInfo.param).name;
-    });
-
-// The layouts themselves, read from the host buffer as the host shows it:
-// each pixel's own channel holds its raw byte, alpha is opaque.
-class DemosaicNativeSiteTest : public testing::TestWithParam<std::tuple<Layout, HostLayout>> { };
-
-TEST_P(DemosaicNativeSiteTest, EachPixelKeepsItsRawSampleInTheChannelOfItsColour)
-{
-    const auto [layout, hostLayout] = GetParam();
-    const Camera camera = MakeCamera(layout, 83, 21, Content::Noise);
-    for (const DemosaicRun& form : EveryForm()) {
-        SCOPED_TRACE(form.name);
-        GuardedHost host(camera.width, camera.height, hostLayout.pixelType, 0, hostLayout.rows);
-        form.demosaic(camera.image(), host.image());
-        const std::vector<uint8_t> shown = host.bytes();
-        for (long y = 0; y < camera.height; ++y) {
-            for (long x = 0; x < camera.width; ++x) {
-                const uint8_t* pixel
-                    = &shown[std::size_t(hostLayout.rowOf(y, camera.height) * camera.width + x)
-                        * 4];
-                ASSERT_EQ(pixel[hostLayout.byteOf(ChannelAt(camera.layout, x, y))], camera.at(x, y))
-                    << "(" << x << ", " << y << ")";
-                ASSERT_EQ(pixel[3], 255) << "(" << x << ", " << y << ")";
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, DemosaicNativeSiteTest,
-    testing::Combine(testing::Values(Layout::GR8, Layout::RG8, Layout::GB8, Layout::BG8),
-        testing::ValuesIn(kHostLayouts)),
-    [](const testing::TestParamInfo<std::tuple<Layout, HostLayout>>& caseInfo) {
-        return NameOf(std::get<0>(caseInfo.param)) + "_" + std::get<1>(caseInfo.param).name;
     });
 
 // A worked example, checked by hand, that pins the rounding and the mirror:

@@ -259,6 +259,33 @@ const Fault kVanishes{"CameraVanishes",
     },
     [](FaultMatrixTest&) { simulator().plug(0); }, Reveal::Frame};
 
+// What only a start or a reset reads, refused all at once: destruction reads
+// none of it.
+const Fault kRefusedAtStartOrReset{"RefusedAtStartOrReset",
+    [](FaultMatrixTest& t) {
+        simulator().setListResult(VmbErrorInternalFault);
+        t.configure([](CameraSpec& s) {
+            s.openResult = VmbErrorInvalidAccess;
+            s.startResult = VmbErrorResources;
+            s.colour = sim::ColourName::None;
+            s.hasDeviceReset = false;
+            s.resetBehaviour = sim::ResetBehaviour::Errors;
+            s.offlineAfterReset = 4000ms;
+        });
+    },
+    none, Reveal::Nothing};
+// An incomplete frame, then one that reports more pixels than its image
+// holds, in hand at the end.
+const Fault kFaultyFrames{"FaultyFrames",
+    [](FaultMatrixTest& t) {
+        FrameFault incomplete;
+        incomplete.status = VmbFrameStatusIncomplete;
+        simulator().step(0, incomplete);
+        t.stepFault.width = 1400;
+        t.stepFault.height = 1100;
+    },
+    [](FaultMatrixTest& t) { t.stepFault = FrameFault(); }, Reveal::Frame};
+
 // ---- The rows --------------------------------------------------------------
 
 Lines join(std::initializer_list<Lines> parts)
@@ -303,8 +330,7 @@ std::vector<Row> startFaultRows(const Fault& fault, const Lines& startLines)
         row(fault, Moment::WhileRunning, join({kStopped, startLines}), false, Outcome::Any,
             Recovery::ByCooks),
         row(fault, Moment::DuringReset, join({kResetUntilRestart, startLines}), false, Outcome::Any,
-            Recovery::ByCooks),
-        atDestruction(fault)};
+            Recovery::ByCooks)};
 }
 
 // A fault in one frame: it never reaches the host, and the next frames do.
@@ -313,8 +339,7 @@ std::vector<Row> frameFaultRows(const Fault& fault, Outcome outcome)
     return {row(fault, Moment::AtCreation, kStarted, true, outcome, Recovery::Flowing),
         row(fault, Moment::WhileRunning, {}, true, outcome, Recovery::Flowing),
         row(fault, Moment::DuringReset, join({kResetUntilRestart, kFound}), true, outcome,
-            Recovery::Flowing),
-        atDestruction(fault)};
+            Recovery::Flowing)};
 }
 
 // A fault of the reset itself, shown by a pulse.
@@ -323,8 +348,7 @@ std::vector<Row> resetFaultRows(
 {
     return {row(fault, Moment::AtCreation, join({kStarted, pulseLines}), capturing, Outcome::Any,
                 recovery),
-        row(fault, Moment::WhileRunning, pulseLines, capturing, Outcome::Any, recovery),
-        atDestruction(fault)};
+        row(fault, Moment::WhileRunning, pulseLines, capturing, Outcome::Any, recovery)};
 }
 
 std::vector<Row> allRows()
@@ -339,7 +363,6 @@ std::vector<Row> allRows()
             Recovery::ByActive),
         row(kRgbRefused, Moment::DuringReset, join({kResetUntilRestart, kMono}), true, Outcome::Any,
             Recovery::ByActive),
-        atDestruction(kRgbRefused),
         // The camera API reports the camera gone: the next cook lets it go,
         // and the cooks find it again once it is back.
         row(kVanishes, Moment::WhileRunning, kStopped, false, Outcome::Untouched,
@@ -347,7 +370,12 @@ std::vector<Row> allRows()
         // Gone during the wait: the restart and the next cook find no camera.
         row(kVanishes, Moment::DuringReset, join({kResetUntilRestart, kNotFound, kNotFound}), false,
             Outcome::Any, Recovery::ByCooks),
+        // Destruction, one row a path: the camera's settings that only a
+        // start or a reset reads, all refused at once; the camera gone while
+        // it captures; faulty frames just given back.
+        atDestruction(kRefusedAtStartOrReset),
         atDestruction(kVanishes),
+        atDestruction(kFaultyFrames),
     };
     for (const auto& [fault, lines] : {std::pair<const Fault*, Lines>{&kNoCamera, kNotFound},
              {&kListFails, kNotFound}, {&kOpenFails, kFound}, {&kStartFails, kFound}}) {

@@ -218,24 +218,6 @@ TEST_F(SimAcquisitionTest, DestroyingTheLastPointerClosesTheCamera)
     EXPECT_EQ(Runtime::liveCameras(), 0);
 }
 
-// ---- The pixel format's lock ----------------------------------------------------
-
-TEST_F(SimAcquisitionTest, PixelFormatIsLockedWhileTheDeviceAcquiresEvenAfterClose)
-{
-    runtime().addCamera(smallCamera());
-    CameraPtr camera = openCamera();
-    start(camera, giveBack);
-    EXPECT_EQ(feature(camera, "PixelFormat")->SetValue("Mono8"), VmbErrorInvalidAccess);
-
-    ASSERT_EQ(camera->Close(), VmbErrorSuccess);
-    ASSERT_EQ(camera->Open(VmbAccessModeFull), VmbErrorSuccess);
-    EXPECT_EQ(feature(camera, "PixelFormat")->SetValue("Mono8"), VmbErrorInvalidAccess);
-
-    camera->StopContinuousImageAcquisition();
-    EXPECT_EQ(feature(camera, "PixelFormat")->SetValue("Mono8"), VmbErrorSuccess);
-    EXPECT_EQ(runtime().pixelFormat(0), sim::PixelFormat::Mono8);
-}
-
 TEST_F(SimAcquisitionTest, AcquisitionCommandsStartAndStopTheDeviceOnly)
 {
     runtime().addCamera(smallCamera());

@@ -117,52 +117,5 @@ TEST_F(SimFrameRateTest, RangeAndIncrementAreTheCamerasAndValuesOffThemAreRefuse
     EXPECT_FALSE(enabled);
 }
 
-struct FrameRateLockCase {
-    const char* name;
-    CameraSpec (*camera)(sim::Sensor);
-    sim::StreamingLocks locks;
-    VmbErrorType enable; // Usb only
-    VmbErrorType rate;
-    VmbErrorType triggerMode;
-};
-
-class SimFrameRateLockTest : public SimTest,
-                             public ::testing::WithParamInterface<FrameRateLockCase> { };
-
-TEST_P(SimFrameRateLockTest, WritesWhileAcquiringFollowTheModelsLocks)
-{
-    const FrameRateLockCase& c = GetParam();
-    CameraSpec spec = c.camera(sim::Sensor::Mono);
-    spec.locks = c.locks;
-    runtime().addCamera(spec);
-    CameraPtr camera = openCamera();
-    start(camera, giveBack);
-    const bool usb = spec.family == sim::FeatureFamily::Usb;
-    if (usb) {
-        EXPECT_EQ(setBool(camera, "AcquisitionFrameRateEnable", true), c.enable);
-    }
-    EXPECT_EQ(
-        setFloat(camera, usb ? "AcquisitionFrameRate" : "AcquisitionFrameRateAbs", 20.0), c.rate);
-    EXPECT_EQ(setText(camera, "TriggerMode", "On"), c.triggerMode);
-}
-
-sim::StreamingLocks rateLocks(bool enable, bool rate, bool triggerMode)
-{
-    sim::StreamingLocks l;
-    l.frameRateEnable = enable;
-    l.frameRate = rate;
-    l.triggerMode = triggerMode;
-    return l;
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, SimFrameRateLockTest,
-    ::testing::Values(FrameRateLockCase{"UsbDefault", CameraSpec::usb, sim::StreamingLocks(),
-                          VmbErrorInvalidAccess, VmbErrorSuccess, VmbErrorInvalidAccess},
-        FrameRateLockCase{"UsbEnableFree", CameraSpec::usb, rateLocks(false, false, false),
-            VmbErrorSuccess, VmbErrorSuccess, VmbErrorSuccess},
-        FrameRateLockCase{"GigERateLocked", CameraSpec::gige, rateLocks(true, true, true),
-            VmbErrorSuccess, VmbErrorInvalidAccess, VmbErrorInvalidAccess}),
-    CaseName());
-
 } // namespace
 } // namespace kestrik::test

@@ -240,57 +240,7 @@ TEST_F(SimRegionTest, OffsetsShowThePartOfTheSensorPicture)
     }
 }
 
-// ---- Locks while the device acquires ---------------------------------------------
-
-struct LockCase {
-    const char* name;
-    sim::StreamingLocks locks;
-    VmbErrorType pixelFormat;
-    VmbErrorType width;
-    VmbErrorType offsetX;
-    VmbErrorType binning;
-};
-
-class SimRegionLockTest : public SimTest, public ::testing::WithParamInterface<LockCase> { };
-
-TEST_P(SimRegionLockTest, WritesWhileAcquiringAreRefusedWhereTheModelLocksThem)
-{
-    const LockCase& c = GetParam();
-    CameraSpec spec = CameraSpec::usb();
-    spec.locks = c.locks;
-    runtime().addCamera(spec);
-    CameraPtr camera = openCamera();
-    ASSERT_EQ(setInt(camera, "Width", 640), VmbErrorSuccess);
-    start(camera, giveBack);
-    EXPECT_EQ(setText(camera, "PixelFormat", "Mono12"), c.pixelFormat);
-    EXPECT_EQ(setInt(camera, "Width", 320), c.width);
-    EXPECT_EQ(setInt(camera, "OffsetX", 16), c.offsetX);
-    EXPECT_EQ(setInt(camera, "BinningVertical", 2), c.binning);
-    // Closing leaves the device acquiring, and locked.
-    ASSERT_EQ(camera->Close(), VmbErrorSuccess);
-    ASSERT_EQ(camera->Open(VmbAccessModeFull), VmbErrorSuccess);
-    EXPECT_EQ(setInt(camera, "Width", 640), c.width);
-    ASSERT_EQ(run(camera, "AcquisitionStop"), VmbErrorSuccess);
-    EXPECT_EQ(setInt(camera, "Width", 640), VmbErrorSuccess);
-}
-
-sim::StreamingLocks locks(bool format, bool region, bool binning)
-{
-    sim::StreamingLocks l;
-    l.pixelFormat = format;
-    l.region = region;
-    l.binning = binning;
-    return l;
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, SimRegionLockTest,
-    ::testing::Values(LockCase{"AllLocked", sim::StreamingLocks(), VmbErrorInvalidAccess,
-                          VmbErrorInvalidAccess, VmbErrorInvalidAccess, VmbErrorInvalidAccess},
-        LockCase{"FormatAndBinningOnly", locks(true, false, true), VmbErrorInvalidAccess,
-            VmbErrorSuccess, VmbErrorSuccess, VmbErrorInvalidAccess},
-        LockCase{"NothingLocked", locks(false, false, false), VmbErrorSuccess, VmbErrorSuccess,
-            VmbErrorSuccess, VmbErrorSuccess}),
-    CaseName());
+// The region and binning locks: StreamingLockTest.cpp.
 
 TEST_F(SimRegionTest, WidthTakenWhileAcquiringGivesFramesThatDoNotFitTheirBuffers)
 {

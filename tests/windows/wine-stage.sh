@@ -4,7 +4,10 @@
 # DLL exports exactly the three undecorated functions and needs nothing but
 # Windows' own DLLs and the camera API's, runs the tests under Wine, and runs
 # the host runner on the DLL through a scenario: creation, cooks, "Active" off
-# and on, one "Reset" pulse with the real 2500 ms wait, destruction.
+# and on, one "Reset" pulse with the real 2500 ms wait, destruction. Every
+# picture the host shows must be the camera's frame it carries, pixel for
+# pixel, and frames of a capture started again must be shown after "Active"
+# comes back on and after the reset; none while "Active" is off.
 #
 # Where the cross tools or Wine cannot be had, the stage says so and is
 # skipped; under CI (CI=true) that is a failure.
@@ -72,7 +75,7 @@ echo "imports: ${imports}"
 
 echo "=== windows: the host runner on the DLL under Wine"
 out=$("${wine}" "${bin}/kestrik-run.exe" --cooks 360 --rate 60 --camera-fps 30 \
-    --active-off 40 --active-on 70 --reset 120 2>&1 | tr -d '\r')
+    --active-off 40 --active-on 70 --reset 120 --check-pictures 2>&1 | tr -d '\r')
 printf '%s\n' "${out}"
 
 status_lines='Vimba Startup!
@@ -111,8 +114,34 @@ if [ "${seen}" != "${expected}" ]; then
 fi
 frames=$(printf '%s\n' "${out}" | sed -n 's/^frames in the host buffer: \([0-9]*\).*/\1/p')
 seconds=$(printf '%s\n' "${out}" | sed -n 's/^cooks: 360 in \([0-9.]*\) s$/\1/p')
-if [ -z "${frames}" ] || [ "${frames}" -eq 0 ]; then
-    echo "no frame reached the host buffer under Wine" >&2
+shown=$(printf '%s\n' "${out}" | sed -n "s/^pictures: \([0-9]*\) shown, \([0-9]*\) not the camera's frame$/\1 \2/p")
+read -r checked wrong <<<"${shown:-0 -1}"
+if [ "${wrong}" != "0" ] || [ "${checked}" -eq 0 ]; then
+    if [ -z "${shown}" ]; then
+        echo "the summary under Wine has no picture check" >&2
+    else
+        echo "the host's pictures under Wine: ${checked} shown, ${wrong} not the camera's frame" >&2
+    fi
+    printf '%s\n' "${out}" | grep '^first wrong picture: ' >&2 || true
+    exit 1
+fi
+# Frames shown after each event, and of those the frames of a capture that
+# started after it: "after EVENT at cook N: SHOWN frame(s) shown, AFTER ...".
+after() {
+    printf '%s\n' "${out}" | sed -n "s/^after $1 at cook $2: \([0-9]*\) frame(s) shown, \([0-9]*\) after capture started again$/\\$3/p"
+}
+for phase in "start 0" "Active = 1 70" "Reset 120"; do
+    event=${phase% *}
+    cook=${phase##* }
+    restarted=$(after "${event}" "${cook}" 2)
+    if [ -z "${restarted}" ] || [ "${restarted}" -eq 0 ]; then
+        echo "no frame of a capture started again was shown after ${event} at cook ${cook}" >&2
+        exit 1
+    fi
+done
+while_off=$(after "Active = 0" 40 1)
+if [ "${while_off:-x}" != "0" ]; then
+    echo "the host showed ${while_off:-an unknown number of} new frame(s) while \"Active\" was off" >&2
     exit 1
 fi
 # 360 cooks at 60 Hz take 6 s. The reset runs on its own worker, its 2500 ms
@@ -122,4 +151,4 @@ if [ -z "${seconds}" ] || ! awk -v s="${seconds}" 'BEGIN { exit !(s >= 5.9 && s 
     echo "the run took ${seconds:-?} s: the reset blocked the host's cooks" >&2
     exit 1
 fi
-echo "=== windows: passed (${frames} frames in the host buffer, ${seconds} s)"
+echo "=== windows: passed (${checked} pictures, each the camera's frame; ${frames} frames in the host buffer, ${seconds} s)"

@@ -145,6 +145,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     app.add_flag("--json", options.json,
         "print the summary as one JSON object on standard output; everything else goes "
         "to standard error");
+    app.add_flag("--check-pictures", options.checkPictures,
+        "compare each picture the host shows with the simulated camera's frame it carries "
+        "(whole-sensor RGB or Mono8 cameras), and count the frames shown after each event "
+        "and after capture started again");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -152,6 +156,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     }
     if (!parseSize(options.size)) {
         std::fprintf(stderr, "kestrik-run: --size takes WIDTHxHEIGHT, e.g. 1280x1024\n");
+        return 2;
+    }
+    if (options.checkPictures
+        && (!options.bayer.empty() || options.format == "bayer" || options.format == "mono16"
+            || options.region == "custom" || options.binning.value_or(0) > 1)) {
+        std::fprintf(stderr,
+            "kestrik-run: --check-pictures takes whole-sensor RGB or Mono8 pictures: no "
+            "--bayer, --format bayer or mono16, --region custom or --binning\n");
         return 2;
     }
     if (!outputSize.empty()) {

@@ -62,6 +62,9 @@ struct Options {
     std::string out;
     long pngEvery = 0;
     bool json = false;
+    // Compare every picture the host shows with the camera's frame it
+    // carries, and count the frames shown after each scheduled event.
+    bool checkPictures = false;
 };
 
 // Parses the command line into options. Returns an exit status when the

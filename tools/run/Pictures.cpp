@@ -2,6 +2,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "camera/sim/control/SimRuntime.h"
@@ -83,6 +85,58 @@ std::optional<uint32_t> cameraStamp(const host::ShownPicture& picture)
         return std::nullopt;
     }
     return sim::Runtime::frameNumberOf(stamp);
+}
+
+std::string frameDifference(
+    const host::ShownPicture& picture, uint32_t cameraWidth, uint32_t cameraHeight, bool mono)
+{
+    const OP_CPUMemPixelType type
+        = mono ? OP_CPUMemPixelType::R8Fixed : OP_CPUMemPixelType::RGBA8Fixed;
+    if (picture.pixelType != type || picture.width <= 0 || picture.height <= 0) {
+        return mono ? "not an R8Fixed picture" : "not an RGBA8Fixed picture";
+    }
+    const std::optional<uint32_t> frame = cameraStamp(picture);
+    if (!frame) {
+        return "no frame number in its top-left pixels";
+    }
+    const sim::PixelFormat format = mono ? sim::PixelFormat::Mono8 : sim::PixelFormat::Rgb8Packed;
+    const std::size_t cameraBpp = mono ? 1 : 3;
+    const std::size_t bpp = mono ? 1 : 4;
+    std::vector<uint8_t> image(std::size_t{cameraWidth} * cameraHeight * cameraBpp);
+    sim::Runtime::renderFrame(*frame, cameraWidth, cameraHeight, format, image.data());
+
+    const auto width = static_cast<uint32_t>(picture.width);
+    const auto height = static_cast<uint32_t>(picture.height);
+    std::size_t differing = 0;
+    uint32_t firstX = 0;
+    uint32_t firstY = 0;
+    uint8_t expected[4] = {0, 0, 0, 255};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* shown = picture.bytes.data() + (std::size_t{y} * width + x) * bpp;
+            if (x < cameraWidth && y < cameraHeight) {
+                std::memcpy(
+                    expected, &image[(std::size_t{y} * cameraWidth + x) * cameraBpp], cameraBpp);
+            } else {
+                std::memset(expected, 0, cameraBpp);
+            }
+            if (std::memcmp(shown, expected, bpp) != 0) {
+                if (differing == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+                ++differing;
+            }
+        }
+    }
+    if (differing == 0) {
+        return "";
+    }
+    char text[160];
+    std::snprintf(text, sizeof text,
+        "frame %u: %zu of %zu pixels differ, the first at (%u, %u) from the top left", *frame,
+        differing, std::size_t{width} * height, firstX, firstY);
+    return text;
 }
 
 } // namespace kestrik::run

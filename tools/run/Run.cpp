@@ -99,6 +99,9 @@ struct Shared {
     long delivered = 0;
     long lastCook = -1; // the highest cook number done
     host::CookReport lastReport;
+    // The newest camera frame the host showed, with --check-pictures.
+    bool anyShown = false;
+    uint32_t newestShown = 0;
 };
 
 class Runner {
@@ -110,6 +113,14 @@ public:
         , node_(node)
     {
         shared_.events = std::move(events);
+        if (options.checkPictures) {
+            // Capture starts at creation, after the camera was seen idle.
+            Phase start;
+            start.event = "start";
+            start.sawStopped = true;
+            shared_.figures.pictures.on = true;
+            shared_.figures.pictures.phases.push_back(start);
+        }
     }
 
     // Cooks every cook, spread over the host threads; returns the cooks made.
@@ -119,7 +130,8 @@ public:
 private:
     void hostThread(int thread);
     void applyEvents(long cook, double elapsed);
-    void record(long cook, const host::CookReport& report);
+    void record(long cook, const host::CookReport& report, bool capturing);
+    void checkPicture(long cook, const host::ShownPicture& picture, bool capturing);
     void progress(long cook, bool last);
     std::string pngPath(const std::string& name) const
     {
@@ -180,8 +192,12 @@ void Runner::hostThread(int thread)
         if (options_.softTriggerEvery > 0 && cook % options_.softTriggerEvery == 0) {
             node_.pulse("Softtrigger");
         }
+        // Whether the first camera's capture runs as the cook starts: the
+        // picture check counts the frames of a capture started again.
+        const bool capturing = options_.checkPictures && sim::Runtime::instance().cameraCount() > 0
+            && sim::Runtime::instance().isAcquiring(0);
         const host::CookReport report = node_.cook();
-        record(cook, report);
+        record(cook, report, capturing);
         if (thread == 0 && showProgress_) {
             progress(cook + 1, false);
         }
@@ -201,6 +217,18 @@ void Runner::applyEvents(long cook, double elapsed)
         }
     }
     for (const Event::Kind kind : due) {
+        if (options_.checkPictures) {
+            static const char* const kNames[]
+                = {"Active = 0", "Active = 1", "Reset", "unplug", "plug"};
+            std::lock_guard<std::mutex> lock(shared_.lock);
+            PictureCheck& check = shared_.figures.pictures;
+            Phase phase;
+            phase.event = kNames[static_cast<int>(kind)];
+            phase.cook = cook;
+            phase.anyBefore = shared_.anyShown;
+            phase.newestBefore = shared_.newestShown;
+            check.phases.push_back(phase);
+        }
         switch (kind) {
         case Event::Kind::ActiveOff:
             report_ << "[cook " << cook << "] Active = 0\n" << std::flush;
@@ -227,8 +255,45 @@ void Runner::applyEvents(long cook, double elapsed)
     }
 }
 
-void Runner::record(long cook, const host::CookReport& report)
+void Runner::checkPicture(long cook, const host::ShownPicture& picture, bool capturing)
 {
+    const host::OutputSize camera = *parseSize(options_.size);
+    const std::string difference = frameDifference(picture, static_cast<uint32_t>(camera.width),
+        static_cast<uint32_t>(camera.height), options_.mono);
+    const std::optional<uint32_t> frame = cameraStamp(picture);
+    std::lock_guard<std::mutex> lock(shared_.lock);
+    PictureCheck& check = shared_.figures.pictures;
+    ++check.checked;
+    if (!difference.empty()) {
+        if (check.wrong++ == 0) {
+            check.firstWrong = "cook " + std::to_string(cook) + ": " + difference;
+        }
+        return;
+    }
+    Phase& phase = check.phases.back();
+    ++phase.shown;
+    if (phase.sawStopped && capturing && (!phase.anyBefore || *frame > phase.newestBefore)) {
+        ++phase.shownAfterRestart;
+    }
+    if (!shared_.anyShown || *frame > shared_.newestShown) {
+        shared_.newestShown = *frame;
+    }
+    shared_.anyShown = true;
+}
+
+void Runner::record(long cook, const host::CookReport& report, bool capturing)
+{
+    if (options_.checkPictures) {
+        {
+            std::lock_guard<std::mutex> lock(shared_.lock);
+            if (!capturing) {
+                shared_.figures.pictures.phases.back().sawStopped = true;
+            }
+        }
+        if (report.picture) {
+            checkPicture(cook, *report.picture, capturing);
+        }
+    }
     std::lock_guard<std::mutex> lock(shared_.lock);
     RunFigures& f = shared_.figures;
     if (report.executed) {

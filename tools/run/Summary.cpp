@@ -23,7 +23,7 @@ nlohmann::json summaryJson(const RunFigures& f)
     for (const host::InfoChannel& c : f.info.channels) {
         channels.push_back({{"name", c.name}, {"value", c.value}});
     }
-    return {
+    nlohmann::json summary = {
         {"cooks", f.cooks},
         {"seconds", f.seconds},
         {"hostThreads", f.hostThreads},
@@ -48,6 +48,16 @@ nlohmann::json summaryJson(const RunFigures& f)
             {{"median", percentile(f.latencyMs, 0.5)}, {"p99", percentile(f.latencyMs, 0.99)}}},
         {"pngs", f.pngs},
     };
+    if (f.pictures.on) {
+        nlohmann::json phases = nlohmann::json::array();
+        for (const Phase& p : f.pictures.phases) {
+            phases.push_back({{"event", p.event}, {"cook", p.cook}, {"shown", p.shown},
+                {"shownAfterRestart", p.shownAfterRestart}});
+        }
+        summary["pictures"] = {{"checked", f.pictures.checked}, {"wrong", f.pictures.wrong},
+            {"firstWrong", f.pictures.firstWrong}, {"phases", phases}};
+    }
+    return summary;
 }
 
 void printSummary(std::ostream& out, const nlohmann::json& s)
@@ -101,6 +111,22 @@ void printSummary(std::ostream& out, const nlohmann::json& s)
         const std::string value = s["info"][text].get<std::string>();
         if (!value.empty()) {
             out << "operator " << text << ": " << value << "\n";
+        }
+    }
+    if (s.contains("pictures")) {
+        const nlohmann::json& p = s["pictures"];
+        std::snprintf(line, sizeof line, "pictures: %ld shown, %ld not the camera's frame\n",
+            p["checked"].get<long>(), p["wrong"].get<long>());
+        out << line;
+        if (p["wrong"].get<long>() > 0) {
+            out << "first wrong picture: " << p["firstWrong"].get<std::string>() << "\n";
+        }
+        for (const auto& phase : p["phases"]) {
+            std::snprintf(line, sizeof line,
+                "after %s at cook %ld: %ld frame(s) shown, %ld after capture started again\n",
+                phase["event"].get<std::string>().c_str(), phase["cook"].get<long>(),
+                phase["shown"].get<long>(), phase["shownAfterRestart"].get<long>());
+            out << line;
         }
     }
     for (const auto& png : s["pngs"]) {

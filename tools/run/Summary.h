@@ -16,6 +16,29 @@
 
 namespace kestrik::run {
 
+// The frames the host showed from one scheduled event (or the start) to the
+// next, with --check-pictures.
+struct Phase {
+    std::string event; // "start", "Active = 0", "Active = 1", "Reset", "unplug", "plug"
+    long cook = 0; // the cook it came before
+    long shown = 0; // new pictures the host showed, each the camera's frame
+    // Of those, frames newer than any shown before the event, shown once the
+    // first camera's capture had been seen stopped since the event and
+    // running again: frames of a capture started after it.
+    long shownAfterRestart = 0;
+    bool sawStopped = false;
+    uint32_t newestBefore = 0; // the newest frame number shown before the event
+    bool anyBefore = false;
+};
+
+struct PictureCheck {
+    bool on = false;
+    long checked = 0; // new pictures the host showed
+    long wrong = 0; // of those, not the camera's frame they carry
+    std::string firstWrong; // "cook N: what differs"
+    std::vector<Phase> phases;
+};
+
 struct RunFigures {
     long cooks = 0;
     double seconds = 0.0;
@@ -32,6 +55,7 @@ struct RunFigures {
     std::vector<std::string> namingProblems;
     sim::CameraCounts camera; // of the first camera
     std::vector<std::string> pngs;
+    PictureCheck pictures;
 };
 
 // The share-th value (0 to 1) of the sorted values, nearest rank; 0 for none.

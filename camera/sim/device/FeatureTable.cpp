@@ -69,8 +69,12 @@ VmbErrorType writeInt(Device& device, const FeatureDef& def, int64_t value)
         return VmbErrorInvalidAccess;
     }
     const IntLimits limits = def.intLimits(device);
+    // The distance from the minimum in unsigned arithmetic: a range may span
+    // the whole of int64_t.
     if (value < limits.minimum || value > limits.maximum
-        || (value - limits.minimum) % std::max<int64_t>(1, limits.increment) != 0) {
+        || (static_cast<uint64_t>(value) - static_cast<uint64_t>(limits.minimum))
+                % static_cast<uint64_t>(std::max<int64_t>(1, limits.increment))
+            != 0) {
         return VmbErrorInvalidValue;
     }
     return def.setInt(device, value);
@@ -212,8 +216,9 @@ int64_t floorToGrid(int64_t at, int64_t minimum, int64_t increment)
     if (at <= minimum) {
         return minimum;
     }
-    return minimum
-        + (at - minimum) / std::max<int64_t>(1, increment) * std::max<int64_t>(1, increment);
+    const auto step = static_cast<uint64_t>(std::max<int64_t>(1, increment));
+    const uint64_t above = static_cast<uint64_t>(at) - static_cast<uint64_t>(minimum);
+    return static_cast<int64_t>(static_cast<uint64_t>(minimum) + above / step * step);
 }
 
 } // namespace kestrik::sim
