@@ -52,33 +52,46 @@ echo "=== windows: cross build and tests under Wine"
 cmake --workflow --preset windows
 bin=build/windows/bin
 
-echo "=== windows: exports and imports of Kestrik_TOP.dll"
-dump=$(x86_64-w64-mingw32-objdump -p "${bin}/Kestrik_TOP.dll")
-exports=$(printf '%s\n' "${dump}" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-    sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort | tr '\n' ' ')
-if [ "${exports}" != "CreateTOPInstance DestroyTOPInstance FillTOPPluginInfo " ]; then
-    echo "Kestrik_TOP.dll exports: ${exports:-nothing}; expected exactly the three functions" >&2
-    exit 1
-fi
-imports=$(printf '%s\n' "${dump}" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
-for dll in ${imports}; do
-    case "${dll}" in
-    KERNEL32.dll | msvcrt.dll | VimbaCPP.dll) ;;
-    *)
-        echo "Kestrik_TOP.dll needs ${dll}; it may need only Windows' own DLLs and VimbaCPP.dll" >&2
+# Each interface's DLL exports exactly the three undecorated functions and
+# needs nothing but Windows' own DLLs and the camera API's.
+check_dll() {
+    local name=$1
+    echo "=== windows: exports and imports of ${name}"
+    local dump exports imports
+    dump=$(x86_64-w64-mingw32-objdump -p "${bin}/${name}")
+    exports=$(printf '%s\n' "${dump}" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+        sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort | tr '\n' ' ')
+    if [ "${exports}" != "CreateTOPInstance DestroyTOPInstance FillTOPPluginInfo " ]; then
+        echo "${name} exports: ${exports:-nothing}; expected exactly the three functions" >&2
         exit 1
-        ;;
-    esac
-done
-echo "exports: ${exports}"
-echo "imports: ${imports}"
+    fi
+    imports=$(printf '%s\n' "${dump}" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
+    for dll in ${imports}; do
+        case "${dll}" in
+        KERNEL32.dll | msvcrt.dll | VimbaCPP.dll) ;;
+        *)
+            echo "${name} needs ${dll}; it may need only Windows' own DLLs and VimbaCPP.dll" >&2
+            exit 1
+            ;;
+        esac
+    done
+    echo "exports: ${exports}"
+    echo "imports: ${imports}"
+}
+check_dll Kestrik_TOP.dll
+check_dll Kestrik_TOP11.dll
 
-echo "=== windows: the host runner on the DLL under Wine"
-out=$("${wine}" "${bin}/kestrik-run.exe" --cooks 360 --rate 60 --camera-fps 30 \
-    --active-off 40 --active-on 70 --reset 120 --check-pictures 2>&1 | tr -d '\r')
-printf '%s\n' "${out}"
+# The host runner on each interface's DLL under Wine: creation, cooks,
+# "Active" off and on, one "Reset" pulse with the real 2500 ms wait,
+# destruction; every picture the host shows compared with the camera's frame.
+run_interface() {
+    local interface=$1
+    echo "=== windows: the host runner on interface ${interface}'s DLL under Wine"
+    out=$("${wine}" "${bin}/kestrik-run.exe" --interface "${interface}" --cooks 360 --rate 60 --camera-fps 30 \
+        --active-off 40 --active-on 70 --reset 120 --check-pictures 2>&1 | tr -d '\r')
+    printf '%s\n' "${out}"
 
-status_lines='Vimba Startup!
+    status_lines='Vimba Startup!
 Vimba shutdown!
 No Vimba
 Cannot find cameras!
@@ -90,7 +103,7 @@ Reset pulsed
 Resetting device
 Reset done!
 Reset timed out'
-expected='Vimba Startup!
+    expected='Vimba Startup!
 Camera Found
 End capture
 Closed Camera
@@ -104,51 +117,55 @@ Camera Found
 End capture
 Closed Camera
 Vimba shutdown!'
-seen=$(printf '%s\n' "${out}" | grep -x -F -f <(printf '%s\n' "${status_lines}") || true)
-if [ "${seen}" != "${expected}" ]; then
-    echo "status lines under Wine:" >&2
-    printf '%s\n' "${seen}" >&2
-    echo "expected:" >&2
-    printf '%s\n' "${expected}" >&2
-    exit 1
-fi
-frames=$(printf '%s\n' "${out}" | sed -n 's/^frames in the host buffer: \([0-9]*\).*/\1/p')
-seconds=$(printf '%s\n' "${out}" | sed -n 's/^cooks: 360 in \([0-9.]*\) s$/\1/p')
-shown=$(printf '%s\n' "${out}" | sed -n "s/^pictures: \([0-9]*\) shown, \([0-9]*\) not the camera's frame$/\1 \2/p")
-read -r checked wrong <<<"${shown:-0 -1}"
-if [ "${wrong}" != "0" ] || [ "${checked}" -eq 0 ]; then
-    if [ -z "${shown}" ]; then
-        echo "the summary under Wine has no picture check" >&2
-    else
-        echo "the host's pictures under Wine: ${checked} shown, ${wrong} not the camera's frame" >&2
-    fi
-    printf '%s\n' "${out}" | grep '^first wrong picture: ' >&2 || true
-    exit 1
-fi
-# Frames shown after each event, and of those the frames of a capture that
-# started after it: "after EVENT at cook N: SHOWN frame(s) shown, AFTER ...".
-after() {
-    printf '%s\n' "${out}" | sed -n "s/^after $1 at cook $2: \([0-9]*\) frame(s) shown, \([0-9]*\) after capture started again$/\\$3/p"
-}
-for phase in "start 0" "Active = 1 70" "Reset 120"; do
-    event=${phase% *}
-    cook=${phase##* }
-    restarted=$(after "${event}" "${cook}" 2)
-    if [ -z "${restarted}" ] || [ "${restarted}" -eq 0 ]; then
-        echo "no frame of a capture started again was shown after ${event} at cook ${cook}" >&2
+    seen=$(printf '%s\n' "${out}" | grep -x -F -f <(printf '%s\n' "${status_lines}") || true)
+    if [ "${seen}" != "${expected}" ]; then
+        echo "status lines under Wine:" >&2
+        printf '%s\n' "${seen}" >&2
+        echo "expected:" >&2
+        printf '%s\n' "${expected}" >&2
         exit 1
     fi
-done
-while_off=$(after "Active = 0" 40 1)
-if [ "${while_off:-x}" != "0" ]; then
-    echo "the host showed ${while_off:-an unknown number of} new frame(s) while \"Active\" was off" >&2
-    exit 1
-fi
-# 360 cooks at 60 Hz take 6 s. The reset runs on its own worker, its 2500 ms
-# wait included, and restarts capture before the run ends ("Camera Found"
-# above); had it blocked the host's thread, the run would take 8.5 s.
-if [ -z "${seconds}" ] || ! awk -v s="${seconds}" 'BEGIN { exit !(s >= 5.9 && s < 8.0) }'; then
-    echo "the run took ${seconds:-?} s: the reset blocked the host's cooks" >&2
-    exit 1
-fi
-echo "=== windows: passed (${checked} pictures, each the camera's frame; ${frames} frames in the host buffer, ${seconds} s)"
+    frames=$(printf '%s\n' "${out}" | sed -n 's/^frames in the host buffer: \([0-9]*\).*/\1/p')
+    seconds=$(printf '%s\n' "${out}" | sed -n 's/^cooks: 360 in \([0-9.]*\) s$/\1/p')
+    shown=$(printf '%s\n' "${out}" | sed -n "s/^pictures: \([0-9]*\) shown, \([0-9]*\) not the camera's frame$/\1 \2/p")
+    read -r checked wrong <<<"${shown:-0 -1}"
+    if [ "${wrong}" != "0" ] || [ "${checked}" -eq 0 ]; then
+        if [ -z "${shown}" ]; then
+            echo "the summary under Wine has no picture check" >&2
+        else
+            echo "the host's pictures under Wine: ${checked} shown, ${wrong} not the camera's frame" >&2
+        fi
+        printf '%s\n' "${out}" | grep '^first wrong picture: ' >&2 || true
+        exit 1
+    fi
+    # Frames shown after each event, and of those the frames of a capture that
+    # started after it: "after EVENT at cook N: SHOWN frame(s) shown, AFTER ...".
+    after() {
+        printf '%s\n' "${out}" | sed -n "s/^after $1 at cook $2: \([0-9]*\) frame(s) shown, \([0-9]*\) after capture started again$/\\$3/p"
+    }
+    for phase in "start 0" "Active = 1 70" "Reset 120"; do
+        event=${phase% *}
+        cook=${phase##* }
+        restarted=$(after "${event}" "${cook}" 2)
+        if [ -z "${restarted}" ] || [ "${restarted}" -eq 0 ]; then
+            echo "no frame of a capture started again was shown after ${event} at cook ${cook}" >&2
+            exit 1
+        fi
+    done
+    while_off=$(after "Active = 0" 40 1)
+    if [ "${while_off:-x}" != "0" ]; then
+        echo "the host showed ${while_off:-an unknown number of} new frame(s) while \"Active\" was off" >&2
+        exit 1
+    fi
+    # 360 cooks at 60 Hz take 6 s. The reset runs on its own worker, its 2500 ms
+    # wait included, and restarts capture before the run ends ("Camera Found"
+    # above); had it blocked the host's thread, the run would take 8.5 s.
+    if [ -z "${seconds}" ] || ! awk -v s="${seconds}" 'BEGIN { exit !(s >= 5.9 && s < 8.0) }'; then
+        echo "the run took ${seconds:-?} s: the reset blocked the host's cooks" >&2
+        exit 1
+    fi
+    echo "=== windows: interface ${interface} passed (${checked} pictures, each the camera's frame; ${frames} frames in the host buffer, ${seconds} s)"
+}
+run_interface 10
+run_interface 11
+echo "=== windows: passed"
