@@ -33,8 +33,9 @@ mkdir -p "${out}"
 } > "${out}/machine.txt"
 
 # The copies and the demosaic beside memcpy, alone and followed by the host's
-# read; the grey copy's rows a memcpy at a time; the delivery and the cook.
-copy_filter='^(CopyForm|EndToEnd|CopyToHost|RowOrder)/|^BM_'
+# read; interface 11's copies (top row first) beside memcpy of the same bytes;
+# the grey copy's rows a memcpy at a time; the delivery and the cook.
+copy_filter='^(CopyForm|EndToEnd|CopyToHost|UploadCopy|RowOrder)/|^BM_'
 common=(--benchmark_enable_random_interleaving=true --benchmark_repetitions=3
     --benchmark_report_aggregates_only=true --benchmark_color=false --benchmark_min_time=0.2)
 # The demosaic's forms in a loop of their own and beside OpenCV.

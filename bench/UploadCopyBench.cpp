@@ -1,0 +1,137 @@
+// Interface 11's copies: the host buffer exactly the camera image's size, its
+// first row the top of the picture, so that both images are gone through in
+// memory order. Each beside memcpy of the same bytes on the same buffers, from
+// cold caches (both buffers evicted before every call, as a frame that
+// arrived a while ago and a host buffer not touched since its last upload)
+// and, for comparison, warm ones:
+// - "Mono8": one byte a pixel as it is; memcpy of the image's w * h bytes.
+// - "Mono12": two bytes a pixel, shifted up by 4; memcpy of its 2 * w * h.
+// - "RGB8" to BGRA: three bytes a pixel read, four written; memcpy of the
+//   destination's 4 * w * h bytes (from a source of as many), the bytes the
+//   host is handed: the copy reads a quarter less than memcpy does and
+//   writes as much.
+// CopyToHost as the operator calls it, and the forms it chooses between
+// (the fastest instruction set through the caches and with streaming
+// stores).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Buffer.h"
+#include "CacheState.h"
+#include "PixelCopy.h"
+#include "SideBySide.h"
+
+namespace {
+
+using kestrik::HostRows;
+using kestrik::PixelLayout;
+using kestrik::Stores;
+using kestrik::WriteForm;
+using kestrik::bench::Buffer;
+using kestrik::bench::Caches;
+using kestrik::bench::CacheState;
+using kestrik::bench::SideBySide;
+
+struct Size {
+    uint32_t width;
+    uint32_t height;
+};
+
+// The output size interface 10 asks for, and a large sensor's full frame.
+constexpr Size kSizes[] = {{1280, 1024}, {5120, 5120}};
+
+struct FormatCase {
+    const char* name;
+    PixelLayout format;
+    int32_t pixelType;
+};
+
+constexpr FormatCase kFormats[] = {
+    {"Mono8", PixelLayout::Mono8, kestrik::kPixelTypeR8},
+    {"Mono12", PixelLayout::Mono12, kestrik::kPixelTypeR16},
+    {"RGB8_to_BGRA", PixelLayout::Rgb8, kestrik::kPixelTypeBGRA8},
+};
+
+// form: none for CopyToHost.
+void UploadCopyAgainstMemcpy(benchmark::State& state, FormatCase format, Size size,
+    std::optional<WriteForm> form, Caches caches)
+{
+    const std::size_t pixels = std::size_t{size.width} * size.height;
+    const std::size_t hostBytes = pixels * kestrik::HostBytesPerPixel(format.pixelType);
+    const std::size_t cameraBytes = pixels * kestrik::CameraBytesPerPixel(format.format);
+    Buffer source(std::max(hostBytes, cameraBytes));
+    Buffer destination(hostBytes);
+    const kestrik::CameraImage image{source.bytes(), size.width, size.height, format.format};
+    const kestrik::HostImage host{
+        destination.bytes(), size.width, size.height, format.pixelType, HostRows::TopFirst};
+    CacheState cacheState(caches, {source.region(), destination.region()});
+    SideBySide(
+        state, cacheState,
+        [&] {
+            if (form) {
+                kestrik::CopyToHostAs(*form, image, host);
+            } else {
+                kestrik::CopyToHost(image, host);
+            }
+            benchmark::DoNotOptimize(destination.bytes());
+        },
+        [&] {
+            std::memcpy(destination.bytes(), source.bytes(), hostBytes);
+            benchmark::DoNotOptimize(destination.bytes());
+        });
+    state.counters["memcpy_bytes"] = static_cast<double>(hostBytes);
+}
+
+// The forms CopyToHost chooses between: the fastest instruction set, through
+// the caches (as it fetches ahead) and with streaming stores.
+std::vector<WriteForm> ComparedForms(PixelLayout format)
+{
+    const WriteForm chosenSmall = kestrik::ChosenCopyForm(format, 0);
+    std::vector<WriteForm> compared;
+    for (const WriteForm& form : kestrik::CopyForms(format)) {
+        if (std::strcmp(form.isa, chosenSmall.isa) != 0
+            || form.order != kestrik::RowOrder::kCameraRows) {
+            continue;
+        }
+        if ((form.stores == Stores::kCached && form.prefetchRows == chosenSmall.prefetchRows)
+            || form.stores == Stores::kStreaming) {
+            compared.push_back(form);
+        }
+    }
+    return compared;
+}
+
+const bool kRegistered = [] {
+    for (const Caches caches : {Caches::kCold, Caches::kWarm}) {
+        for (const FormatCase& format : kFormats) {
+            for (const Size size : kSizes) {
+                const bool large = size.width > 1280;
+                const std::string base = std::string("UploadCopy/") + format.name + "/"
+                    + std::to_string(size.width) + "x" + std::to_string(size.height) + "/";
+                const std::string end
+                    = std::string("/") + kestrik::bench::CachesName(caches) + "/vs_memcpy";
+                std::vector<std::pair<std::string, std::optional<WriteForm>>> runs
+                    = {{"CopyToHost", std::nullopt}};
+                for (const WriteForm& form : ComparedForms(format.format)) {
+                    runs.emplace_back(kestrik::NameOf(form), form);
+                }
+                for (const auto& [name, form] : runs) {
+                    benchmark::RegisterBenchmark((base + name + end).c_str(),
+                        UploadCopyAgainstMemcpy, format, size, form, caches)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMicrosecond)
+                        ->Iterations(large ? 30 : 100);
+                }
+            }
+        }
+    }
+    return true;
+}();
+
+} // namespace
