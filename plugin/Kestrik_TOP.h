@@ -1,6 +1,9 @@
-// The texture operator: the live picture of the first listed camera that no
-// other instance holds, in the host's CPU buffer, with the parameters
-// "Active" and "Reset".
+// The texture operator: the live picture of a camera, in the host's CPU
+// buffer. Which camera (by default the first listed that no other instance
+// holds) and how it is set up follow the parameters that Parameters.h names
+// and DeclareParameters declares: "Active" starts and stops capture, "Reset"
+// resets the device, the others choose the camera, its setup, pixel format,
+// region, exposure, timing, trigger and white balance.
 //
 // Lifetime: created by CreateTOPInstance and destroyed by DestroyTOPInstance.
 // Creation joins the process's users of the camera API (the first starts it)
@@ -55,8 +58,8 @@ public:
     bool getInfoDATSize(OP_InfoDATSize* infoSize, void* reserved1) override;
     void getInfoDATEntries(
         int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* reserved1) override;
-    // Declares "Active" (toggle), "Reset" (pulse), "Camera" (string),
-    // "Format" and "Exposuremode" (menus), "Exposuretime" and "Gain" (floats).
+    // Declares every parameter of the operator, in the order and on the
+    // pages that kestrik::DeclareParameters gives them.
     void setupParameters(OP_ParameterManager* manager, void* reserved1) override;
     // "Reset" starts the device reset and returns at once; "Softtrigger"
     // fires the camera's software trigger while it waits for one; every
