@@ -3,7 +3,8 @@
 // The camera API gives every caller the same camera object for one device,
 // and opening or closing it acts for all of them. So a camera is held by at
 // most one instance: an instance claims a camera's ID before it opens it and
-// lets the claim go once it has closed it.
+// lets the claim go once it has closed it, except across its own device
+// reset, when it keeps the claim until it opens the camera again.
 //
 // Thread context: host threads; each call takes a lock of its own.
 

@@ -36,11 +36,21 @@ int64_t ClampInteger(int64_t wish, int64_t minimum, int64_t maximum, int64_t inc
         return wish; // no usable range: the camera judges
     }
     const int64_t value = std::min(std::max(wish, minimum), maximum);
-    // The distance from the minimum in unsigned arithmetic: a camera may
-    // report a range as wide as int64_t itself.
     const auto step = static_cast<uint64_t>(std::max<int64_t>(increment, 1));
-    const uint64_t above = static_cast<uint64_t>(value) - static_cast<uint64_t>(minimum);
-    return static_cast<int64_t>(static_cast<uint64_t>(minimum) + above / step * step);
+    // The distance from the minimum needs 64 unsigned bits for a range that
+    // spans the limits; the value reached lies within the range again.
+    const uint64_t steps = (static_cast<uint64_t>(value) - static_cast<uint64_t>(minimum)) / step;
+    return static_cast<int64_t>(static_cast<uint64_t>(minimum) + steps * step);
+}
+
+int64_t MiddleInteger(int64_t minimum, int64_t maximum, int64_t increment)
+{
+    if (maximum < minimum) {
+        return minimum;
+    }
+    const uint64_t half = (static_cast<uint64_t>(maximum) - static_cast<uint64_t>(minimum)) / 2;
+    const auto middle = static_cast<int64_t>(static_cast<uint64_t>(minimum) + half);
+    return ClampInteger(middle, minimum, maximum, increment);
 }
 
 std::optional<IntegerLimits> ReadLimits(const FeaturePtr& feature)

@@ -23,6 +23,9 @@ bool HasFeature(AVT::VmbAPI::Camera& camera, const char* name);
 // The nearest value an integer feature with this range and increment takes
 // for a wish: clamped to the range, then down to the step from the minimum.
 int64_t ClampInteger(int64_t wish, int64_t minimum, int64_t maximum, int64_t increment);
+// The middle of the range, down to the step from the minimum; the minimum
+// when the range is not usable.
+int64_t MiddleInteger(int64_t minimum, int64_t maximum, int64_t increment);
 
 // The feature's range and increment now (an increment of 1 when it gives
 // none). False when it gives no range.

@@ -6,6 +6,10 @@ void CameraListObserver::CameraListChanged(
     AVT::VmbAPI::CameraPtr pCam, AVT::VmbAPI::UpdateTriggerType reason)
 {
     listChanged.store(true, std::memory_order_release);
+    if (reason == AVT::VmbAPI::UpdateTriggerPluggedIn
+        || reason == AVT::VmbAPI::UpdateTriggerPluggedOut) {
+        arrivedOrLeft.store(true, std::memory_order_release);
+    }
     if (reason != AVT::VmbAPI::UpdateTriggerPluggedOut || SP_ISNULL(pCam)) {
         return;
     }
@@ -39,6 +43,12 @@ bool CameraListObserver::TakeListChanged()
 {
     return listChanged.load(std::memory_order_relaxed)
         && listChanged.exchange(false, std::memory_order_acquire);
+}
+
+bool CameraListObserver::TakeArrivedOrLeft()
+{
+    return arrivedOrLeft.load(std::memory_order_relaxed)
+        && arrivedOrLeft.exchange(false, std::memory_order_acquire);
 }
 
 bool CameraListObserver::TakeGone()

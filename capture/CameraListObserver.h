@@ -42,6 +42,10 @@ public:
     // or out) since the last call. One relaxed load while it did not.
     bool TakeListChanged();
 
+    // Host thread: whether a camera was plugged in or out since the last
+    // call; a change of a camera's state alone is not counted.
+    bool TakeArrivedOrLeft();
+
 private:
     std::mutex watchedLock;
     const AVT::VmbAPI::Camera* watchedCamera
@@ -49,6 +53,7 @@ private:
     std::string watchedId; // guarded by watchedLock
     std::atomic<bool> gone{false};
     std::atomic<bool> listChanged{false};
+    std::atomic<bool> arrivedOrLeft{false};
 };
 
 } // namespace kestrik

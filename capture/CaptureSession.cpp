@@ -110,30 +110,31 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
         return false;
     }
     RefreshCameraList();
-    if (!activeNow) {
-        formatRefused = false; // "Active" off and on tries the formats again
+    const bool arrivedOrLeft = SP_ACCESS(cameraList)->TakeArrivedOrLeft();
+    const bool cameraChanged = wanted.camera != settings.camera;
+    if (!activeNow || cameraChanged) {
+        // The claim kept across a reset is the node's only while it still
+        // wants that camera.
+        ReleaseKeptClaim();
+    }
+    if (!activeNow || cameraChanged || wanted.format != settings.format || arrivedOrLeft) {
+        // Another format or camera, or a camera that came or went, is worth
+        // a try; so is "Active" off and on.
+        formatRefused = false;
     }
     active = activeNow;
-    const bool restart = wanted.NeedsRestart(settings);
-    const bool exposureChanged = wanted.ExposureDiffers(settings);
-    const bool frameRateChanged = wanted.FrameRateDiffers(settings);
-    const bool bandwidthChanged = wanted.BandwidthDiffers(settings);
-    const bool triggerChanged = wanted.TriggerDiffers(settings);
-    const bool whiteBalanceChanged = wanted.whiteBalance != settings.whiteBalance;
-    const bool newestChanged = wanted.newestFrame != settings.newestFrame;
     if (wanted.Differs(settings)) {
-        if (wanted.format != settings.format) {
-            formatRefused = false;
-        }
         settings = wanted;
     }
+    const bool restart = settings.NeedsRestart(applied);
     if (resetting) {
         // The cooks show the last picture meanwhile; only "Active" off or
-        // another camera or format ends the reset.
+        // another camera or format ends the reset. What else changed is
+        // written once capture goes on (applied is left as it was).
         if (!active || restart) {
             CancelReset();
             capturing = false;
-            Teardown();
+            Teardown(active && !cameraChanged ? Claim::Keep : Claim::Release);
         }
         return false;
     }
@@ -146,6 +147,16 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
             Teardown();
             return false;
         }
+        // What differs from what the running capture was given, whenever it
+        // changed (a cook during a reset that ended without a restart
+        // included).
+        const bool exposureChanged = settings.ExposureDiffers(applied);
+        const bool frameRateChanged = settings.FrameRateDiffers(applied);
+        const bool bandwidthChanged = settings.BandwidthDiffers(applied);
+        const bool triggerChanged = settings.TriggerDiffers(applied);
+        const bool whiteBalanceChanged = settings.whiteBalance != applied.whiteBalance;
+        const bool newestChanged = settings.newestFrame != applied.newestFrame;
+        applied = settings;
         // A write the camera refuses is tried again at the next start only,
         // with no line.
         if (exposureChanged) {
@@ -336,6 +347,7 @@ void CaptureSession::StartSteps()
 
     capturing = true;
     ++captureNumber;
+    applied = settings;
     CaptureInfo shown = Info();
     shown.cameraId = cameraId;
     shown.pixelFormat = format;
@@ -345,6 +357,22 @@ void CaptureSession::StartSteps()
 
 void CaptureSession::TakeCamera(const CameraPtrVector& cameras)
 {
+    if (!keptClaim.empty()) {
+        // After the node's own reset: the camera it kept its claim on, once
+        // it is listed again, and no other meanwhile.
+        for (const CameraPtr& listed : cameras) {
+            std::string id;
+            if (!SP_ISNULL(listed) && SP_ACCESS(listed)->GetID(id) == VmbErrorSuccess
+                && id == keptClaim) {
+                camera = listed;
+                cameraId = std::move(keptClaim);
+                keptClaim.clear();
+                SP_ACCESS(cameraList)->Watch(camera, cameraId);
+                return;
+            }
+        }
+        return;
+    }
     // A camera another instance holds is never opened here: opening or
     // closing the shared camera object would act on that instance's capture.
     for (const CameraPtr& listed : cameras) {
@@ -557,7 +585,7 @@ void CaptureSession::SoftTrigger()
     FireSoftwareTrigger(*SP_ACCESS(camera));
 }
 
-void CaptureSession::Teardown() noexcept
+void CaptureSession::Teardown(Claim claim) noexcept
 {
     if (cameraOpen) {
         // The stop of continuous acquisition runs "AcquisitionStop" on the
@@ -575,18 +603,25 @@ void CaptureSession::Teardown() noexcept
         } catch (...) {
         }
     }
-    LetGo();
+    LetGo(claim);
 }
 
-void CaptureSession::LetGo() noexcept
+void CaptureSession::LetGo(Claim claim) noexcept
 {
     cameraOpen = false;
     outputWidth = kDefaultOutputWidth;
     outputHeight = kDefaultOutputHeight;
     if (!SP_ISNULL(camera)) {
         SP_RESET(camera);
-        CameraClaims::Release(cameraId);
+        if (claim == Claim::Keep) {
+            keptClaim = std::move(cameraId);
+        } else {
+            CameraClaims::Release(cameraId);
+        }
         cameraId.clear();
+    }
+    if (claim == Claim::Release) {
+        ReleaseKeptClaim();
     }
     if (!SP_ISNULL(observer)) {
         // The camera API no longer calls it: its held frame, which holds the
@@ -600,6 +635,14 @@ void CaptureSession::LetGo() noexcept
         none.cameras = Info().cameras; // shown again once the claim's change is seen
         SetInfo(std::move(none));
     } catch (...) {
+    }
+}
+
+void CaptureSession::ReleaseKeptClaim() noexcept
+{
+    if (!keptClaim.empty()) {
+        CameraClaims::Release(keptClaim);
+        keptClaim.clear();
     }
 }
 
@@ -629,9 +672,8 @@ void CaptureSession::ShowCameraList(const CameraPtrVector& cameras)
         std::string model;
         SP_ACCESS(listed)->GetSerialNumber(serial);
         SP_ACCESS(listed)->GetModel(model);
-        const char* state = !SP_ISNULL(camera) && id == cameraId ? "this node"
-            : CameraClaims::Held(id)                             ? "another node"
-                                                                 : "free";
+        const bool mine = (!SP_ISNULL(camera) && id == cameraId) || id == keptClaim;
+        const char* state = mine ? "this node" : CameraClaims::Held(id) ? "another node" : "free";
         rows.emplace_back("camera:" + id, serial + ", " + model + ", " + state);
     }
     MutexLock lock(infoLock);

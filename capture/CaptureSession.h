@@ -133,7 +133,11 @@ public:
     // off or the camera is reported gone, and starts it when active is on
     // and capture is stopped. During a reset it only ends the reset, when
     // active went off or wanted asks for anything that needs a restart (see
-    // CaptureSettings::NeedsRestart), and returns.
+    // CaptureSettings::NeedsRestart), and returns; the other changes are
+    // written by the first call after the reset that finds capture running,
+    // or by the restart. After a camera refused every format, a start is
+    // tried again only once the format or camera asked for changes, a
+    // camera is plugged in or out, or active goes off and on.
     // True when capture runs afterwards, not resetting.
     bool Follow(const CaptureSettings& wanted, bool active) EXCLUDES(captureLock);
 
@@ -163,8 +167,11 @@ public:
     // the camera's "DeviceReset", a poll until the camera reports it done
     // (at most kResetCommandTimeout, kResetPollInterval between questions),
     // a stop, kResetWait for the device to come back, and a start, if
-    // "Active" is still on. Does nothing while capture is stopped or a reset
-    // is under way.
+    // "Active" is still on. From the stop on, the instance keeps its claim
+    // on the camera, so that no other instance takes it, until a start
+    // takes it again or the instance no longer wants it ("Active" off,
+    // another camera named, Stop or End). Does nothing while capture is
+    // stopped or a reset is under way.
     void Reset() EXCLUDES(captureLock);
 
     // The pixel-type code the running capture's format is shown in; any
@@ -229,13 +236,19 @@ private:
     // camera left and came back as a new object that this instance now
     // holds; that camera is still listed and stays.
     bool CameraGone() REQUIRES(captureLock);
-    // Stops and closes the held camera, if any, and lets go of it, of its
-    // claim and of the observer, whatever either call does. Lets no
-    // exception out.
-    void Teardown() noexcept REQUIRES(captureLock);
-    // Lets go of the camera, its claim and the observer, with no call on the
-    // camera.
-    void LetGo() noexcept REQUIRES(captureLock);
+    // What a stop does with the claim on the camera: lets it go (and the
+    // claim kept across a reset with it), or keeps it, as the device reset
+    // does, for the next start to take the same camera again.
+    enum class Claim { Release, Keep };
+    // Stops and closes the held camera, if any, and lets go of it and of
+    // the observer, whatever either call does, and of its claim as asked.
+    // Lets no exception out.
+    void Teardown(Claim claim = Claim::Release) noexcept REQUIRES(captureLock);
+    // Lets go of the camera and the observer, and of its claim as asked,
+    // with no call on the camera.
+    void LetGo(Claim claim = Claim::Release) noexcept REQUIRES(captureLock);
+    // Lets the claim kept across a reset go, if any.
+    void ReleaseKeptClaim() noexcept REQUIRES(captureLock);
     // Asks a reset in progress to end: its worker stops at its next step and
     // starts nothing.
     void CancelReset() REQUIRES(captureLock);
@@ -265,13 +278,20 @@ private:
     // while it is on.
     bool active GUARDED_BY(captureLock) = true;
     // The camera refused every pixel format asked for: no start until the
-    // format asked for changes or "Active" goes off.
+    // format asked for or the camera named changes, a camera is plugged in
+    // or out, or "Active" goes off.
     bool formatRefused GUARDED_BY(captureLock) = false;
     AVT::VmbAPI::VimbaSystem& system;
     // The camera this instance holds: claimed, open and acquiring, from a
     // successful start until the next stop; none otherwise.
     AVT::VmbAPI::CameraPtr camera GUARDED_BY(captureLock);
     std::string cameraId GUARDED_BY(captureLock); // of camera, whose claim this instance holds
+    // The ID of the camera whose claim this instance keeps across its own
+    // device reset, from the stop before the wait until a start takes that
+    // camera again, "Active" goes off, another camera is named, or capture
+    // stops for good; empty otherwise. While it is set, a start takes that
+    // camera only.
+    std::string keptClaim GUARDED_BY(captureLock);
     bool cameraOpen GUARDED_BY(captureLock) = false; // camera was opened by this instance
     // Pixel-type code announced to the host for the running capture's
     // format. Written under captureLock, read by the general-information
@@ -287,6 +307,10 @@ private:
     AVT::VmbAPI::shared_ptr<FrameObserver> observer GUARDED_BY(captureLock);
     // What the node asks of its camera.
     CaptureSettings settings GUARDED_BY(captureLock);
+    // What the running capture's camera was given: settings at its start and
+    // after each cook's writes. Settings read during a reset differ from it
+    // until capture goes on, by a restart or by the next cook's writes.
+    CaptureSettings applied GUARDED_BY(captureLock);
     // Frames of all this instance's captures.
     const std::shared_ptr<FrameCounts> frameCounts;
     const std::shared_ptr<FrameSignal> frameSignal; // given to each observer; may be none

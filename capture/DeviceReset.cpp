@@ -115,7 +115,9 @@ void CaptureSession::ResetSteps()
         }
         status::Write(done ? status::kResetDone : status::kResetTimedOut);
         capturing = false;
-        Teardown();
+        // The claim stays while the device reboots: no other node takes the
+        // camera meanwhile.
+        Teardown(Claim::Keep);
         SP_RESET(command); // a feature of the camera just closed
     }
 

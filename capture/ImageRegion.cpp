@@ -28,8 +28,7 @@ void WriteLimit(AVT::VmbAPI::Camera& camera, const char* name, Limit limit)
     if (limit == Limit::Maximum) {
         value = ClampInteger(limits->maximum, limits->minimum, limits->maximum, limits->increment);
     } else if (limit == Limit::Middle) {
-        value = ClampInteger(limits->minimum + (limits->maximum - limits->minimum) / 2,
-            limits->minimum, limits->maximum, limits->increment);
+        value = MiddleInteger(limits->minimum, limits->maximum, limits->increment);
     }
     SP_ACCESS(feature)->SetValue(static_cast<VmbInt64_t>(value));
 }

@@ -33,17 +33,6 @@ const char* LineName(TriggerChoice choice)
     return nullptr;
 }
 
-// The writes in order, stopping at the first the camera refuses.
-VmbErrorType First(std::initializer_list<VmbErrorType> results)
-{
-    for (const VmbErrorType result : results) {
-        if (result != VmbErrorSuccess) {
-            return result;
-        }
-    }
-    return VmbErrorSuccess;
-}
-
 } // namespace
 
 VmbErrorType WriteTrigger(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
@@ -68,9 +57,12 @@ VmbErrorType WriteTrigger(AVT::VmbAPI::Camera& camera, const CaptureSettings& se
             settings.frameRateMode == FrameRateMode::Fixed ? kTriggerSourceFixedRate
                                                            : kSourceFreerun);
     }
-    case TriggerChoice::Software:
-        return First({SetEntry(camera, kFeatureTriggerSource, kSourceSoftware),
-            SetEntry(camera, kFeatureTriggerMode, kOn)});
+    case TriggerChoice::Software: {
+        // The mode goes "On" only once the source is set: on with a source
+        // nobody fires, the camera would wait for ever.
+        const VmbErrorType source = SetEntry(camera, kFeatureTriggerSource, kSourceSoftware);
+        return source != VmbErrorSuccess ? source : SetEntry(camera, kFeatureTriggerMode, kOn);
+    }
     case TriggerChoice::Line0:
     case TriggerChoice::Line1:
     case TriggerChoice::Line2:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -171,15 +172,30 @@ TEST_F(NewestFrameTest, ManySwapsGiveEachFrameBackOnce)
 
 TEST_F(NewestFrameTest, IncompleteFramesAndArrivalsAreCounted)
 {
+    using Clock = std::chrono::steady_clock;
     startCamera(false);
     ASSERT_EQ(
         simulator().step(0, sim::FrameFault{VmbFrameStatusIncomplete}), StepResult::Delivered);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    const Clock::time_point stepped = Clock::now();
+    // The frame is at least 2 ms old at the cook.
+    while (Clock::now() - stepped < std::chrono::milliseconds(2)) {
+    }
+    const Clock::time_point cookStart = Clock::now();
     cook();
+    const Clock::time_point cookEnd = Clock::now();
     EXPECT_EQ(channel("frames_incomplete"), 1.0);
     EXPECT_EQ(channel("frames_dropped"), 1.0);
     EXPECT_EQ(channel("frame_id"), 1.0);
-    EXPECT_GE(channel("frame_age_ms"), 0.0);
+    // The frame arrived at the observer after the runtime handed it over and
+    // before the step returned; the cook wrote it between its start and end.
+    Clock::time_point handedOver;
+    ASSERT_TRUE(simulator().arrivalTime(0, 1, handedOver));
+    const auto ms
+        = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const double age = channel("frame_age_ms");
+    EXPECT_GE(age, ms(cookStart - stepped) - 1e-3);
+    EXPECT_LE(age, ms(cookEnd - handedOver) + 1e-3);
 }
 
 } // namespace

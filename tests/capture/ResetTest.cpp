@@ -364,3 +364,163 @@ TEST_F(ResetTest, DestructionDuringTheRealWaitInterruptsIt)
 
 } // namespace
 } // namespace kestrik::test
+
+namespace kestrik::test {
+namespace {
+
+// ---- What changes while a reset is under way ---------------------------------
+
+// One setting changed by a cook inside the reset's window, between the pulse
+// and the end of the reset. The node starts with 'before' (each case's item
+// set apart from its default), and each attempt flips it to the other value:
+// whichever way the reset ends, the camera has the value of the last cook.
+struct WindowCase {
+    const char* name;
+    void (*prepare)(host::HostEmulator& node); // before creation's first cook
+    void (*set)(host::HostEmulator& node, bool flipped);
+    // "" when the camera has what set asked for.
+    std::string (*camera)(bool flipped);
+};
+
+std::string featureIs(const char* feature, const std::string& expected)
+{
+    const std::string value = simulator().featureValue(0, feature);
+    return value == expected ? "" : std::string(feature) + " is " + value + ", not " + expected;
+}
+
+class ResetWindowTest : public ResetTest, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    // A colour camera of the USB family that takes every write while it
+    // streams, and whose "DeviceReset" cannot run.
+    static CameraSpec unresettable()
+    {
+        CameraSpec spec = CameraSpec::usb(sim::Sensor::Colour);
+        spec.frameRate = 0.0;
+        spec.hasDeviceReset = false;
+        spec.locks.triggerMode = false;
+        spec.locks.frameRateEnable = false;
+        return spec;
+    }
+};
+
+TEST_P(ResetWindowTest, ChangeReadDuringTheResetReachesTheCamera)
+{
+    const WindowCase& c = GetParam();
+    simulator().addCamera(unresettable());
+    create();
+    c.prepare(*host_);
+    c.set(*host_, false);
+    cook(0);
+    cook(1);
+    ASSERT_TRUE(top_->capturing());
+    ASSERT_EQ(c.camera(false), "");
+
+    // The cook right after the pulse reads the change while the reset's worker
+    // has yet to find that the camera cannot run it; it names no buffer then
+    // although a frame waits. Tried until one cook lands there (the first
+    // does, as a rule).
+    bool flipped = false;
+    bool landed = false;
+    for (int attempt = 0; attempt < 20 && !landed; ++attempt) {
+        ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+        flipped = !flipped;
+        c.set(*host_, flipped);
+        pulse("Reset");
+        cook();
+        landed = cooked_.location == -1;
+        awaitReset();
+        cook(); // capture goes on
+        ASSERT_TRUE(top_->capturing());
+        EXPECT_EQ(c.camera(flipped), "") << "attempt " << attempt;
+    }
+    if (!landed) {
+        // The worker was first each time (a loaded machine): what ran holds,
+        // but the window was not reached.
+        GTEST_SKIP() << "no cook read the change during the reset";
+    }
+}
+
+void manualExposure(host::HostEmulator& node)
+{
+    node.setParameter(kParExposuremode, std::string("Manual"));
+}
+void fixedRate(host::HostEmulator& node)
+{
+    node.setParameter(kParFrameratemode, std::string("Fixed"));
+}
+void nothing(host::HostEmulator&) { }
+
+INSTANTIATE_TEST_SUITE_P(Settings, ResetWindowTest,
+    ::testing::Values(WindowCase{"ExposureTime", manualExposure,
+                          [](host::HostEmulator& node, bool f) {
+                              node.setParameter(kParExposuretime, f ? 5000.0 : 8000.0);
+                          },
+                          [](bool f) { return featureIs("ExposureTime", f ? "5000" : "8000"); }},
+        WindowCase{"Gain", manualExposure,
+            [](host::HostEmulator& node, bool f) { node.setParameter(kParGain, f ? 6.0 : 3.0); },
+            [](bool f) { return featureIs("Gain", f ? "6" : "3"); }},
+        WindowCase{"ExposureMode", nothing,
+            [](host::HostEmulator& node, bool f) {
+                node.setParameter(kParExposuremode, std::string(f ? "Auto" : "Manual"));
+            },
+            [](bool f) { return featureIs("ExposureAuto", f ? "Continuous" : "Off"); }},
+        WindowCase{"FrameRate", fixedRate,
+            [](host::HostEmulator& node, bool f) {
+                node.setParameter(kParFramerate, f ? 25.0 : 40.0);
+            },
+            [](bool f) { return featureIs("AcquisitionFrameRate", f ? "25" : "40"); }},
+        WindowCase{"Trigger", nothing,
+            [](host::HostEmulator& node, bool f) {
+                node.setParameter(kParTrigger, std::string(f ? "Software" : "Freerun"));
+            },
+            [](bool f) { return featureIs("TriggerMode", f ? "On" : "Off"); }},
+        WindowCase{"WhiteBalance", nothing,
+            [](host::HostEmulator& node, bool f) {
+                node.setParameter(kParWhitebalance, std::string(f ? "Continuous" : "Once"));
+            },
+            [](bool f) { return featureIs("BalanceWhiteAuto", f ? "Continuous" : "Off"); }},
+        WindowCase{"Bandwidth", nothing,
+            [](host::HostEmulator& node, bool f) {
+                node.setParameter(kParBandwidth, f ? 100.0 : 200.0);
+            },
+            [](bool f) {
+                return featureIs("DeviceLinkThroughputLimit", f ? "100000000" : "200000000");
+            }}),
+    CaseName());
+
+// "Newestframe" changed inside the window: once the reset has ended, the
+// cooks show what the last one asked for.
+TEST_F(ResetTest, NewestFrameReadDuringTheResetTakesEffect)
+{
+    CameraSpec spec = steppedCamera();
+    spec.hasDeviceReset = false;
+    startCamera(spec);
+    bool newest = false;
+    bool landed = false;
+    for (int attempt = 0; attempt < 20 && !landed; ++attempt) {
+        ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+        newest = !newest;
+        host_->setParameter(kParNewestframe, newest ? 1.0 : 0.0);
+        pulse("Reset");
+        cook();
+        landed = cooked_.location == -1;
+        awaitReset();
+        cook(); // shows the waiting frame, if the first cook did not
+        // Three frames before a cook: the first of them, or the newest.
+        const uint64_t first = simulator().counts(0).produced;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+        }
+        cook();
+        ASSERT_EQ(cooked_.location, 0);
+        EXPECT_EQ(showsFrame(newest ? first + 2 : first), "") << "attempt " << attempt;
+    }
+    if (!landed) {
+        // The worker was first each time (a loaded machine): what ran holds,
+        // but the window was not reached.
+        GTEST_SKIP() << "no cook read the change during the reset";
+    }
+}
+
+} // namespace
+} // namespace kestrik::test

@@ -220,6 +220,73 @@ INSTANTIATE_TEST_SUITE_P(Cameras, FormatRefusedTest,
         RefusalCase{"DeviceLeftStreamingByAnotherProgram", Refusal::LeftStreaming, "Auto"}),
     CaseName());
 
+// The wait after a refusal ends as well when "Camera" names another camera,
+// at creation (capture starts before any parameter is read, on the first
+// free camera) or later, and when the camera list changes.
+sim::CameraSpec refusingEverything()
+{
+    sim::CameraSpec spec = cameraOffering(Offers::MonoOnly);
+    spec.offersMono8 = false;
+    return spec;
+}
+
+struct NamedCase {
+    const char* name;
+    int cooksBefore; // cooks between the creation and the change of "Camera"
+};
+
+class RefusedThenNamedTest : public PluginTest, public ::testing::WithParamInterface<NamedCase> { };
+
+TEST_P(RefusedThenNamedTest, AnotherCameraNamedStartsOnIt)
+{
+    simulator().addCamera(refusingEverything()); // DEV_SIM0, first listed
+    sim::CameraSpec colour = cameraOffering(Offers::ColourOnly);
+    colour.id = "DEV_SIM9";
+    simulator().addCamera(colour);
+    create();
+    EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Cannot set pixel format"}));
+    for (int i = 0; i < GetParam().cooksBefore; ++i) {
+        cook();
+    }
+    EXPECT_TRUE(lines().empty());
+    host_->setParameter(kParCamera, std::string("DEV_SIM9"));
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    ASSERT_TRUE(top_->capturing());
+    EXPECT_TRUE(simulator().isAcquiring(1));
+    EXPECT_FALSE(simulator().isOpen(0));
+    ASSERT_EQ(simulator().step(1), StepResult::Delivered);
+    cook();
+    ASSERT_EQ(cooked_.location, 0);
+    EXPECT_EQ(showsFrame(simulator().counts(1).produced - 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(When, RefusedThenNamedTest,
+    ::testing::Values(NamedCase{"AtCreation", 0}, NamedCase{"AfterCooks", 3}), CaseName());
+
+TEST_F(BayerCreationTest, RefusingCameraReplacedWithCameraEmptyStartsOnTheNewOne)
+{
+    const std::size_t refusing = simulator().addCamera(refusingEverything());
+    create();
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Cannot set pixel format"}));
+
+    simulator().unplug(refusing);
+    simulator().waitForListNotifications();
+    cook(); // the list changed: looked for again
+    EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
+    const std::size_t colour = simulator().addCamera(cameraOffering(Offers::ColourOnly));
+    simulator().waitForListNotifications();
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    ASSERT_TRUE(top_->capturing());
+    EXPECT_TRUE(simulator().isAcquiring(colour));
+    ASSERT_EQ(simulator().step(colour), StepResult::Delivered);
+    cook();
+    ASSERT_EQ(cooked_.location, 0);
+    EXPECT_EQ(showsFrame(simulator().counts(colour).produced - 1), "");
+}
+
 // The pixel type announced always follows the format the current start set,
 // never a previous camera's.
 TEST_F(BayerCreationTest, PixelTypeFollowsEachStartsFormat)

@@ -1,6 +1,7 @@
 // Several instances in one process: the camera API they share is started
 // once and shut down by the last, and each camera is held by one instance.
 
+#include <chrono>
 #include <memory>
 
 #include "tests/support/PluginTest.h"
@@ -107,6 +108,102 @@ TEST_F(InstancesTest, InstanceWithoutAFreeCameraTakesOneWhenItIsLetGo)
     EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
     EXPECT_TRUE(simulator().isAcquiring(0));
 }
+
+// A reset of the node that holds the only camera: the node keeps its claim
+// while the device reboots, so a second node that retries meanwhile finds no
+// camera, and the node that was reset shows frames again.
+TEST_F(InstancesTest, ResetKeepsTheCameraFromANodeThatRetries)
+{
+    sim::CameraSpec spec = steppedCamera();
+    spec.offlineAfterReset = std::chrono::milliseconds(100);
+    simulator().addCamera(spec);
+    create();
+    createSecond();
+    ResetHold hold(timing_, kResetWait);
+    ASSERT_TRUE(host_->pulse(kParReset));
+    hold.waitUntilHeld(); // stopped and closed
+    simulator().advanceClock(std::chrono::milliseconds(200)); // the device is back
+    lines();
+    for (int i = 0; i < 3; ++i) {
+        cookSecond();
+    }
+    EXPECT_EQ(lines(), (Lines(3, "Cannot find cameras!")));
+    EXPECT_FALSE(second()->capturing());
+    EXPECT_FALSE(simulator().isOpen(0));
+    // Each node shows whose the camera is.
+    cook();
+    EXPECT_EQ(host_->info().table.back(),
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, this node"}));
+    EXPECT_EQ(second_->info().table.back(),
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, another node"}));
+
+    hold.release();
+    awaitReset();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    ASSERT_TRUE(top_->capturing());
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cook();
+    ASSERT_EQ(cooked_.location, 0);
+    EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
+    cookSecond();
+    EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
+    EXPECT_FALSE(second()->capturing());
+    EXPECT_EQ(callsNamed("Open").size(), 2U) << "opened by the first node only";
+}
+
+// What lets the claim kept across a reset go: "Active" off, another camera
+// named, or the node destroyed, each while the reset waits for the device.
+// The second node then takes the camera at its next cook.
+enum class LetGoBy { ActiveOff, OtherCamera, Destroy };
+
+struct LetGoCase {
+    const char* name;
+    LetGoBy action;
+};
+
+class ResetLetGoTest : public InstancesTest, public ::testing::WithParamInterface<LetGoCase> { };
+
+TEST_P(ResetLetGoTest, SecondNodeTakesTheCameraAtItsNextCook)
+{
+    simulator().addCamera(steppedCamera());
+    create();
+    createSecond();
+    ResetHold hold(timing_, kResetWait);
+    ASSERT_TRUE(host_->pulse(kParReset));
+    hold.waitUntilHeld();
+    simulator().advanceClock(std::chrono::milliseconds(200)); // the device is back
+    switch (GetParam().action) {
+    case LetGoBy::ActiveOff:
+        cook(0);
+        break;
+    case LetGoBy::OtherCamera:
+        host_->setParameter(kParCamera, std::string("DEV_ELSEWHERE"));
+        cook();
+        break;
+    case LetGoBy::Destroy:
+        destroy();
+        break;
+    }
+    awaitReset();
+    hold.release();
+    lines();
+    cookSecond();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    ASSERT_TRUE(second()->capturing());
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cookSecond();
+    EXPECT_EQ(secondCooked_.location, 0);
+    if (top_ != nullptr) {
+        cook();
+        EXPECT_FALSE(top_->capturing());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ResetLetGoTest,
+    ::testing::Values(LetGoCase{"ActiveOff", LetGoBy::ActiveOff},
+        LetGoCase{"OtherCameraNamed", LetGoBy::OtherCamera},
+        LetGoCase{"Destroyed", LetGoBy::Destroy}),
+    CaseName());
 
 // The host asks both nodes what they announce before it executes the first:
 // each node's execute writes the pixel type it announced to that thread, a

@@ -391,6 +391,56 @@ INSTANTIATE_TEST_SUITE_P(Cameras, TriggerChangeTest,
             {"End capture", "Closed Camera", "Camera Found", "Set pixel format Mono8"}}),
     CaseName());
 
+// A "TriggerSource" the camera refuses ends the trigger's writes: the mode
+// is not switched "On" to wait for a source nobody fires. Refused while
+// streaming, it is written by the restart that follows.
+struct SourceRefusedCase {
+    const char* name;
+    const char* item;
+    const char* source; // the write refused
+};
+
+class SourceRefusedTest : public SetupTest,
+                          public ::testing::WithParamInterface<SourceRefusedCase> { };
+
+TEST_P(SourceRefusedTest, NoWriteAfterTheRefusal)
+{
+    const SourceRefusedCase& c = GetParam();
+    CameraSpec spec = stepped(CameraSpec::usb(Sensor::Mono));
+    spec.locks.triggerMode = false; // only the source is locked while streaming
+    spec.locks.triggerSource = true;
+    simulator().addCamera(spec);
+    create();
+    lines();
+    simulator().clearCalls();
+    host_->setParameter(kParTrigger, std::string(c.item));
+    cook(); // refused while streaming: stops
+    std::vector<std::string> trigger;
+    for (const std::string& call : simulator().calls()) {
+        if (call.rfind("SetValue(Trigger", 0) == 0 || call.rfind("Stop", 0) == 0) {
+            trigger.push_back(call);
+        }
+    }
+    EXPECT_EQ(trigger,
+        (std::vector<std::string>{"SetValue(TriggerSelector, FrameStart)",
+            std::string("SetValue(TriggerSource, ") + c.source + ")",
+            "StopContinuousImageAcquisition(DEV_SIM0)"}));
+    EXPECT_EQ(value("TriggerMode"), "Off");
+    EXPECT_FALSE(top_->capturing());
+
+    cook(); // the restart writes it before the acquisition starts
+    EXPECT_EQ(
+        lines(), (Lines{"End capture", "Closed Camera", "Camera Found", "Set pixel format Mono8"}));
+    ASSERT_TRUE(top_->capturing());
+    EXPECT_EQ(value("TriggerMode"), "On");
+    EXPECT_EQ(value("TriggerSource"), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, SourceRefusedTest,
+    ::testing::Values(SourceRefusedCase{"Software", "Software", "Software"},
+        SourceRefusedCase{"Line2", "Line2", "Line2"}),
+    CaseName());
+
 // White balance where the camera has it, and nothing on a grey camera.
 TEST_F(SetupTest, WhiteBalanceWhereTheCameraHasIt)
 {

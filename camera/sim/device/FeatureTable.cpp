@@ -69,12 +69,11 @@ VmbErrorType writeInt(Device& device, const FeatureDef& def, int64_t value)
         return VmbErrorInvalidAccess;
     }
     const IntLimits limits = def.intLimits(device);
-    // The distance from the minimum in unsigned arithmetic: a range may span
+    // The distance from the minimum in unsigned 64 bits: a range may span
     // the whole of int64_t.
+    const uint64_t distance = static_cast<uint64_t>(value) - static_cast<uint64_t>(limits.minimum);
     if (value < limits.minimum || value > limits.maximum
-        || (static_cast<uint64_t>(value) - static_cast<uint64_t>(limits.minimum))
-                % static_cast<uint64_t>(std::max<int64_t>(1, limits.increment))
-            != 0) {
+        || distance % static_cast<uint64_t>(std::max<int64_t>(1, limits.increment)) != 0) {
         return VmbErrorInvalidValue;
     }
     return def.setInt(device, value);

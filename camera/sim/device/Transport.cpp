@@ -62,7 +62,10 @@ bool linkOverloaded(const State& s, const Device& device)
     for (const std::shared_ptr<Device>& other : s.devices) {
         if (other->spec.family == FeatureFamily::GigE && other->spec.link == device.spec.link
             && other->acquiring) {
-            total += other->transport.streamBytesPerSecond;
+            // Each camera's share as far as the port's capacity: a range may
+            // reach the limits of int64_t, and the sum must not overflow.
+            total += std::clamp<int64_t>(
+                other->transport.streamBytesPerSecond, 0, kGigEPortBytesPerSecond + 1);
         }
     }
     return total > kGigEPortBytesPerSecond;
