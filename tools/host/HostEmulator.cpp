@@ -87,16 +87,66 @@ OperatorFunctions exportsOf(const PluginLibrary& library)
         [destroy](TOP_CPlusPlusBase* instance) { destroy(instance, nullptr); }};
 }
 
+OperatorFunctions11 exportsOf11(const PluginLibrary& library)
+{
+    // The same symbols, of interface 11's types (through void*: the
+    // library's are typed for interface 10).
+    using Fill = void (*)(TD::TOP_PluginInfo*);
+    using Create = TD::TOP_CPlusPlusBase* (*)(const TD::OP_NodeInfo*, TD::TOP_Context*);
+    using Destroy = void (*)(TD::TOP_CPlusPlusBase*, TD::TOP_Context*);
+    const auto fill = reinterpret_cast<Fill>(reinterpret_cast<void*>(library.fill));
+    const auto create = reinterpret_cast<Create>(reinterpret_cast<void*>(library.create));
+    const auto destroy = reinterpret_cast<Destroy>(reinterpret_cast<void*>(library.destroy));
+    return OperatorFunctions11{[fill](TD::TOP_PluginInfo* info) { fill(info); },
+        [create](const TD::OP_NodeInfo* info, TD::TOP_Context* context) {
+            return create(info, context);
+        },
+        [destroy](TD::TOP_CPlusPlusBase* instance, TD::TOP_Context* context) {
+            destroy(instance, context);
+        }};
+}
+
 HostEmulator::HostEmulator(OperatorFunctions functions, HostOptions options)
-    : functions_(std::move(functions))
+    : version_(10)
+    , functions_(std::move(functions))
     , options_(options)
     , shown_(std::make_shared<const ShownPicture>())
 { }
 
-HostEmulator::~HostEmulator() { destroy(); }
+HostEmulator::HostEmulator(OperatorFunctions11 functions, HostOptions options)
+    : version_(11)
+    , functions11_(std::move(functions))
+    , buffers_(std::make_unique<BufferPool>(options.trackWrites, options.grantBuffer))
+    , context_(std::make_unique<HostContext11>(*buffers_))
+    , options_(options)
+    , shown_(std::make_shared<const ShownPicture>())
+{
+    nodeInfo_.opPath = "/project1/kestrik1";
+    nodeInfo_.opId = 1;
+    nodeInfo_.pluginPath = "";
+    nodeInfo_.context = context_.get();
+}
+
+HostEmulator::~HostEmulator()
+{
+    destroy();
+    // The cook slots' outputs refer to the buffers: they go first.
+    slots11_.clear();
+}
 
 const PluginDescription& HostEmulator::describe()
 {
+    if (!description_ && version_ == 11) {
+        if (functions11_.fill) {
+            description_ = describePlugin11(functions11_.fill);
+        } else {
+            PluginDescription d;
+            d.apiVersion = TD::TOPCPlusPlusAPIVersion;
+            d.executeMode = static_cast<int32_t>(TD::TOP_ExecuteMode::CPUMem);
+            d.namingProblems = {"made in-process: no FillTOPPluginInfo describes it"};
+            description_ = d;
+        }
+    }
     if (!description_) {
         if (functions_.fill) {
             description_ = describePlugin(functions_.fill);
@@ -113,9 +163,12 @@ const PluginDescription& HostEmulator::describe()
 
 bool HostEmulator::create()
 {
-    if (instance_ != nullptr) {
+    if (hasInstance()) {
         error_ = "the node already has an instance";
         return false;
+    }
+    if (version_ == 11) {
+        return create11();
     }
     const PluginDescription& d = describe();
     if (d.apiVersion != TOPCPlusPlusAPIVersion) {
@@ -147,8 +200,68 @@ bool HostEmulator::create()
     return true;
 }
 
+bool HostEmulator::create11()
+{
+    const PluginDescription& d = describe();
+    if (d.apiVersion != TD::TOPCPlusPlusAPIVersion) {
+        error_ = "the plug-in is built for interface version " + std::to_string(d.apiVersion)
+            + "; this host speaks version " + std::to_string(TD::TOPCPlusPlusAPIVersion);
+        return false;
+    }
+    if (!cpuExecuteMode11(d.executeMode)) {
+        error_ = "execute mode " + std::to_string(d.executeMode)
+            + " gives no CPU buffers; this host has CPUMem (1) only";
+        return false;
+    }
+    {
+        HostCallScope scope(context_.get());
+        instance11_ = functions11_.create(&nodeInfo_, context_.get());
+    }
+    if (instance11_ == nullptr) {
+        error_ = "CreateTOPInstance returned no instance";
+        return false;
+    }
+    std::vector<Parameter> declared;
+    refused_.clear();
+    HostParameterManager manager(declared, refused_);
+    HostParameterManager11 manager11(manager);
+    {
+        HostCallScope scope(context_.get());
+        instance11_->setupParameters(&manager11, nullptr);
+    }
+
+    std::lock_guard<std::mutex> lock(lock_);
+    parameters_ = std::move(declared);
+    changed_ = true;
+    cookEveryFrame_ = true;
+    info_ = NodeInfo();
+    error_.clear();
+    return true;
+}
+
+void HostEmulator::destroy11()
+{
+    TD::TOP_CPlusPlusBase* instance = instance11_;
+    instance11_ = nullptr;
+    {
+        HostCallScope scope(context_.get());
+        functions11_.destroy(instance, context_.get());
+    }
+    const uint64_t held = buffers_->countHeldAfterDestroy();
+    if (held > 0) {
+        error_ = std::to_string(held)
+            + " buffer(s) the node created are still held after DestroyTOPInstance returned";
+    }
+    std::lock_guard<std::mutex> lock(lock_);
+    parameters_.clear();
+}
+
 void HostEmulator::destroy()
 {
+    if (instance11_ != nullptr) {
+        destroy11();
+        return;
+    }
     if (instance_ == nullptr) {
         return;
     }
@@ -229,13 +342,43 @@ bool HostEmulator::pulse(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(lock_);
         const Parameter* p = findParameter(parameters_, name);
-        if (instance_ == nullptr || p == nullptr || p->kind != Parameter::Kind::Pulse) {
+        if (!hasInstance() || p == nullptr || p->kind != Parameter::Kind::Pulse) {
             return false;
         }
         changed_ = true;
     }
-    instance_->pulsePressed(name.c_str(), nullptr);
+    if (instance11_ != nullptr) {
+        HostCallScope scope(context_.get());
+        instance11_->pulsePressed(name.c_str(), nullptr);
+    } else {
+        instance_->pulsePressed(name.c_str(), nullptr);
+    }
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> HostEmulator::menuEntries(
+    const std::string& parameter)
+{
+    if (instance11_ == nullptr) {
+        return {};
+    }
+    HostInputs inputs;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        const Parameter* p = findParameter(parameters_, parameter);
+        if (p == nullptr || !p->dynamicMenu()) {
+            return {};
+        }
+        inputs.load(parameters_);
+        ++counters_.menuRequests;
+    }
+    HostInputs11 inputs11(inputs);
+    MenuRequest request(instance11_, parameter.c_str());
+    {
+        HostCallScope scope(context_.get());
+        instance11_->buildDynamicMenu(&inputs11, &request, nullptr);
+    }
+    return std::move(request.entries);
 }
 
 void HostEmulator::setOutputSize(std::optional<OutputSize> size)
@@ -262,8 +405,94 @@ void HostEmulator::fail(CookReport& report, std::string error)
     }
 }
 
+HostEmulator::CookSlot11& HostEmulator::slot11OfThisThread()
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    std::unique_ptr<CookSlot11>& slot = slots11_[std::this_thread::get_id()];
+    if (!slot) {
+        slot = std::make_unique<CookSlot11>(*buffers_);
+    }
+    return *slot;
+}
+
+CookReport HostEmulator::cook11()
+{
+    CookReport report;
+    CookSlot11& slot = slot11OfThisThread();
+    HostOptions options;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (!cookEveryFrame_ && !changed_) {
+            return report;
+        }
+        changed_ = false;
+        slot.inputs.load(parameters_);
+        options = options_;
+    }
+    report.cooked = true;
+    const auto before = [&options](const char* call) {
+        if (options.beforeCall) {
+            options.beforeCall(call);
+        }
+    };
+    HostCallScope scope(context_.get());
+
+    before("getGeneralInfo");
+    TD::TOP_GeneralInfo general; // interface 11's defaults: every flag false
+    instance11_->getGeneralInfo(&general, &slot.inputs11, nullptr);
+    report.cooksEveryFrame
+        = general.cookEveryFrame || (general.cookEveryFrameIfAsked && options.outputUsed);
+
+    before("execute");
+    slot.output.open();
+    const auto start = std::chrono::steady_clock::now();
+    instance11_->execute(&slot.output, &slot.inputs11, nullptr);
+    report.executeTime = std::chrono::steady_clock::now() - start;
+    slot.output.close();
+    report.executed = true;
+    std::shared_ptr<ShownPicture> picture;
+    for (TakenUpload& taken : slot.output.take()) {
+        report.upload = taken.info;
+        if (taken.picture) {
+            picture = std::move(taken.picture);
+        } else {
+            fail(report, std::move(taken.error));
+        }
+    }
+
+    before("info");
+    NodeInfo info = readNodeInfo(*instance11_);
+    report.reads = slot.inputs.reads();
+
+    std::lock_guard<std::mutex> lock(lock_);
+    cookEveryFrame_ = report.cooksEveryFrame;
+    ++counters_.cooks;
+    if (picture) {
+        picture->cook = counters_.cooks;
+        ++counters_.uploads;
+        if (picture->poisoned) {
+            ++counters_.poisonedUploads;
+        }
+        shown_ = picture;
+        report.picture = picture;
+        report.uploaded = true;
+    }
+    report.width = shown_->width;
+    report.height = shown_->height;
+    report.pixelType = shown_->pixelType;
+    if (!report.error.empty()) {
+        ++counters_.errors;
+    }
+    report.info = info;
+    info_ = std::move(info);
+    return report;
+}
+
 CookReport HostEmulator::cook()
 {
+    if (instance11_ != nullptr) {
+        return cook11();
+    }
     CookReport report;
     if (instance_ == nullptr) {
         return report;
@@ -384,8 +613,26 @@ std::shared_ptr<const ShownPicture> HostEmulator::shown() const
 
 HostCounters HostEmulator::counters() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return counters_;
+    HostCounters c;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        c = counters_;
+    }
+    if (buffers_) {
+        const BufferCounters b = buffers_->counters();
+        c.buffersCreated = b.created;
+        c.buffersUploaded = b.uploaded;
+        c.buffersReturned = b.returned;
+        c.buffersReleased = b.released;
+        c.buffersAlive = b.alive;
+        c.refusedBuffers = b.refused;
+        c.uploadsOutsideExecute = b.uploadsOutsideExecute;
+        c.returnsOffCookThread = b.returnsOffCookThread;
+        c.writesAfterUpload = b.writesAfterUpload;
+        c.uploadsWrittenOnCookThread = b.uploadsWrittenOnCookThread;
+        c.buffersHeldAfterDestroy = b.heldAfterDestroy;
+    }
+    return c;
 }
 
 NodeInfo HostEmulator::info() const

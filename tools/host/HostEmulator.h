@@ -14,11 +14,22 @@
 // picture it shows) and puts a fresh block in its place; -1 keeps the last
 // picture; any other value is an error on the node.
 //
+// The same node drives an operator of interface 11 (made with
+// OperatorFunctions11): a cook is getGeneralInfo (the record with interface
+// 11's defaults: false), execute with an output that exists only during
+// that call, then the same info, warning, error and popup calls. The
+// operator makes its buffers through the node's context (HostBuffers.h has
+// the rules the host holds them to) and uploads them inside execute; the
+// host reads an upload as its TOP_UploadInfo says, and shows it in the
+// same form as an interface-10 picture (ShownPicture.h). A cook that
+// uploads nothing keeps the last texture. The output size options do not
+// apply: the upload says the size.
+//
 // Thread context: cook() may be called from any number of threads at once,
-// each with CPU blocks and an inputs object of its own; setParameter() and
-// pulse() from any thread, also during cooks; what the host shows and counts
-// is read under a lock. create() and destroy() must not overlap any other
-// call.
+// each with CPU blocks (or an output) and an inputs object of its own;
+// setParameter(), pulse() and menuEntries() from any thread, also during
+// cooks; what the host shows and counts is read under a lock. create() and
+// destroy() must not overlap any other call.
 
 #ifndef KESTRIK_TOOLS_HOST_HOSTEMULATOR_H
 #define KESTRIK_TOOLS_HOST_HOSTEMULATOR_H
@@ -35,9 +46,12 @@
 #include <vector>
 
 #include "host/v10/TOP_CPlusPlusBase.h"
+#include "host/v11/TOP_CPlusPlusBase.h"
 #include "tools/host/CpuBlocks.h"
+#include "tools/host/HostBuffers.h"
 #include "tools/host/HostInputs.h"
 #include "tools/host/HostParameterManager.h"
+#include "tools/host/Interface11.h"
 #include "tools/host/NodeInfo.h"
 #include "tools/host/Parameter.h"
 #include "tools/host/PluginDescription.h"
@@ -61,6 +75,22 @@ struct OperatorFunctions {
 // The library's exports; the library must outlive every use.
 OperatorFunctions exportsOf(const PluginLibrary& library);
 
+// How the host reaches an operator of interface 11.
+struct OperatorFunctions11 {
+    // FillTOPPluginInfo; empty for an operator made in-process, which is
+    // then taken as interface version 11 in CPUMem mode.
+    std::function<void(TD::TOP_PluginInfo*)> fill;
+    // CreateTOPInstance, given the node's information and context (the same
+    // context as the information's); null when it made none.
+    std::function<TD::TOP_CPlusPlusBase*(const TD::OP_NodeInfo*, TD::TOP_Context*)> create;
+    // DestroyTOPInstance.
+    std::function<void(TD::TOP_CPlusPlusBase*, TD::TOP_Context*)> destroy;
+};
+
+// The exports of a library built for interface 11 (looked up by the same
+// names); the library must outlive every use.
+OperatorFunctions11 exportsOf11(const PluginLibrary& library);
+
 struct OutputSize {
     int32_t width = 0;
     int32_t height = 0;
@@ -81,6 +111,14 @@ struct HostOptions {
     // info, warning, error and popup calls), with no lock of the host's held:
     // where other host threads may do their work in between.
     std::function<void(const char* call)> beforeCall;
+
+    // Interface 11: whether the host records which thread first wrote each
+    // page of a buffer (HostBuffers.h), for uploadsWrittenOnCookThread. Each
+    // page's first write then costs a fault: off for benchmarks.
+    bool trackWrites = true;
+    // Interface 11: what the host gives each createOutputBuffer (called on
+    // the creating thread); empty: always the buffer asked for.
+    std::function<BufferGrant(uint64_t size)> grantBuffer;
 };
 
 // One cook, as the host saw it.
@@ -91,16 +129,25 @@ struct CookReport {
     bool executed = false; // false when an error stopped the cook before execute
     bool askedForSize = false; // getOutputFormat returned true
     TOP_OutputFormat requested{}; // what it asked for, when it did
-    int32_t width = 0; // the size the host chose
+    // The size the host chose and the type announced this cook; for
+    // interface 11, the texture the host shows after the cook (in interface
+    // 10's codes, as ShownPicture): 0 x 0 before any.
+    int32_t width = 0;
     int32_t height = 0;
-    OP_CPUMemPixelType pixelType = OP_CPUMemPixelType::RGBA8Fixed; // announced this cook
+    OP_CPUMemPixelType pixelType = OP_CPUMemPixelType::RGBA8Fixed;
     std::size_t blockBytes = 0;
     // TOP_GeneralInfo fields the operator left as the host found them
     // (undefined bytes, in v10).
     std::vector<std::string> unsetGeneralFields;
     bool cooksEveryFrame = false; // what this cook's general information asked
     int32_t location = -1; // newCPUPixelDataLocation after execute
+    // Whether this cook gave the host a new picture (interface 11: an upload
+    // the host made a texture of).
     bool uploaded = false;
+    // Interface 11: the last upload of this cook, as the operator described
+    // it (also one the host made no texture of); none when it uploaded
+    // nothing.
+    std::optional<UploadInfoReport> upload;
     // The picture this cook made the host show; null when it made none.
     std::shared_ptr<const ShownPicture> picture;
     std::string error; // the host's error on the node from this cook; empty when none
@@ -111,19 +158,41 @@ struct CookReport {
 
 struct HostCounters {
     uint64_t cooks = 0; // executes
-    uint64_t uploads = 0;
-    uint64_t poisonedUploads = 0; // uploads that showed bytes the cook did not write
+    uint64_t uploads = 0; // pictures the host took
+    // Uploads that showed bytes the cook did not write (interface 11: bytes
+    // no one wrote since the buffer was made or reused), as Poison.h counts
+    // them.
+    uint64_t poisonedUploads = 0;
     uint64_t errors = 0; // cooks that left an error on the node
     int32_t lastLocation = -1; // the last cook's newCPUPixelDataLocation
+
+    // Interface 11's buffers (HostBuffers.h).
+    uint64_t buffersCreated = 0;
+    uint64_t buffersUploaded = 0;
+    uint64_t buffersReturned = 0;
+    uint64_t buffersReleased = 0;
+    uint64_t buffersAlive = 0;
+    uint64_t refusedBuffers = 0;
+    uint64_t uploadsOutsideExecute = 0;
+    uint64_t returnsOffCookThread = 0;
+    uint64_t writesAfterUpload = 0;
+    uint64_t uploadsWrittenOnCookThread = 0;
+    uint64_t buffersHeldAfterDestroy = 0;
+    // menuEntries() calls that asked the operator (buildDynamicMenu).
+    uint64_t menuRequests = 0;
 };
 
 class HostEmulator {
 public:
     explicit HostEmulator(OperatorFunctions functions, HostOptions options = {});
+    explicit HostEmulator(OperatorFunctions11 functions, HostOptions options = {});
     // Destroys the instance, if there is one.
     ~HostEmulator();
     HostEmulator(const HostEmulator&) = delete;
     HostEmulator& operator=(const HostEmulator&) = delete;
+
+    // 10 or 11: the interface of the functions the node was made with.
+    int interfaceVersion() const { return version_; }
 
     // Reads the operator description (FillTOPPluginInfo on a record of the
     // host's) and checks it.
@@ -138,8 +207,16 @@ public:
     // loaded by hand into a C++ TOP node.
     bool create();
     // Destroys the instance on the calling thread; nothing when there is none.
+    // Interface 11: then every buffer the instance made and still holds is
+    // counted (buffersHeldAfterDestroy) and error() tells how many.
     void destroy();
+    // The instance of interface 10 / 11; null when there is none (or it is
+    // of the other interface).
     TOP_CPlusPlusBase* instance() const { return instance_; }
+    TD::TOP_CPlusPlusBase* instance11() const { return instance11_; }
+    bool hasInstance() const { return instance_ != nullptr || instance11_ != nullptr; }
+    // Interface 11: the node's context, as CreateTOPInstance got it.
+    TD::TOP_Context* context11() const { return context_.get(); }
     const std::string& error() const { return error_; }
 
     // The declared parameters, with their current values, and the refused
@@ -157,6 +234,13 @@ public:
     // Presses a declared pulse parameter: pulsePressed on the calling
     // thread. False, and no call, for any other name.
     bool pulse(const std::string& name);
+
+    // Interface 11: the entries (name, label), in order, that the operator's
+    // buildDynamicMenu gives for a parameter declared with
+    // appendDynamicStringMenu or appendDynamicMenu, asked on the calling
+    // thread (counted in menuRequests). Empty, and nothing asked, for any
+    // other name, without an instance, or for interface 10.
+    std::vector<std::pair<std::string, std::string>> menuEntries(const std::string& parameter);
 
     // One cook of the host's, on the calling thread.
     CookReport cook();
@@ -176,10 +260,31 @@ private:
         HostInputs inputs;
     };
 
-    CookSlot& slotOfThisThread();
-    void fail(CookReport& report, std::string error);
+    struct CookSlot11 {
+        explicit CookSlot11(BufferPool& buffers)
+            : output(buffers)
+        { }
+        HostInputs inputs;
+        HostInputs11 inputs11{inputs};
+        HostOutput11 output;
+    };
 
+    CookSlot& slotOfThisThread();
+    CookSlot11& slot11OfThisThread();
+    void fail(CookReport& report, std::string error);
+    bool create11();
+    void destroy11();
+    CookReport cook11();
+
+    const int version_;
     const OperatorFunctions functions_;
+    const OperatorFunctions11 functions11_;
+    TD::TOP_CPlusPlusBase* instance11_ = nullptr;
+    // Interface 11: the node's buffers and context, made with the node and
+    // kept for its life (a late call on them is caught, not a crash).
+    std::unique_ptr<BufferPool> buffers_;
+    std::unique_ptr<HostContext11> context_;
+    TD::OP_NodeInfo nodeInfo_{};
     std::optional<PluginDescription> description_;
     TOP_CPlusPlusBase* instance_ = nullptr;
     std::string error_;
@@ -194,6 +299,7 @@ private:
     HostCounters counters_;
     NodeInfo info_;
     std::map<std::thread::id, std::unique_ptr<CookSlot>> slots_;
+    std::map<std::thread::id, std::unique_ptr<CookSlot11>> slots11_;
 };
 
 } // namespace kestrik::host

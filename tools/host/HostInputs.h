@@ -35,6 +35,9 @@ public:
 
     // The names the getters were asked for since load, in order.
     const std::vector<std::string>& reads() const { return reads_; }
+    // Records a read of a getter that has nothing to give here (interface
+    // 11's operator inputs).
+    void noteRead(const char* name) const { find(name); }
 
     int32_t getNumInputs() const override { return 0; }
     const OP_TOPInput* getInputTOP(int32_t) const override { return nullptr; }

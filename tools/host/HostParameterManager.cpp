@@ -171,22 +171,28 @@ OP_ParAppendResult HostParameterManager::appendObject(const OP_StringParameter& 
 OP_ParAppendResult HostParameterManager::appendMenu(
     const OP_StringParameter& sp, int32_t nItems, const char** names, const char** labels)
 {
-    const OP_ParAppendResult named = checkName(sp.name, Parameter::Kind::Menu);
+    return items(Parameter::Kind::Menu, sp, nItems, names, labels);
+}
+
+OP_ParAppendResult HostParameterManager::items(Parameter::Kind kind, const OP_StringParameter& sp,
+    int32_t nItems, const char** names, const char** labels)
+{
+    const OP_ParAppendResult named = checkName(sp.name, kind);
     if (named != OP_ParAppendResult::Success) {
         return named;
     }
     // What the host does with missing item texts is not known; it is refused.
     if (nItems < 0 || (nItems > 0 && (names == nullptr || labels == nullptr))) {
-        return refuse(sp.name, Parameter::Kind::Menu, OP_ParAppendResult::InvalidSize,
+        return refuse(sp.name, kind, OP_ParAppendResult::InvalidSize,
             "a menu needs a name and a label for each of its items");
     }
     const std::size_t sizeBefore = parameters_.size();
-    text(Parameter::Kind::Menu, sp);
+    text(kind, sp);
     Parameter& p = parameters_[sizeBefore];
     for (int32_t i = 0; i < nItems; ++i) {
         if (names[i] == nullptr || labels[i] == nullptr) {
             parameters_.pop_back();
-            return refuse(sp.name, Parameter::Kind::Menu, OP_ParAppendResult::InvalidSize,
+            return refuse(sp.name, kind, OP_ParAppendResult::InvalidSize,
                 "menu item " + std::to_string(i) + " has no name or no label");
         }
         p.itemNames.emplace_back(names[i]);
@@ -201,7 +207,9 @@ OP_ParAppendResult HostParameterManager::appendMenu(
         }
     }
     p.values[0] = static_cast<double>(selected);
-    p.text = p.itemNames.empty() ? "" : p.itemNames[selected];
+    if (kind == Parameter::Kind::Menu) {
+        p.text = p.itemNames.empty() ? "" : p.itemNames[selected];
+    } // a string menu's value is any text: its default as given
     return OP_ParAppendResult::Success;
 }
 

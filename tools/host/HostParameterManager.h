@@ -53,9 +53,15 @@ public:
     OP_ParAppendResult appendMenu(const OP_StringParameter& sp, int32_t nItems, const char** names,
         const char** labels) override;
 
-private:
+    // The declarations of every kind, by kind: what the append calls of
+    // both interfaces take. items declares a menu (Menu: the value is an
+    // item's name; StringMenu: any text, the items only suggest).
     OP_ParAppendResult numeric(Parameter::Kind kind, int32_t size, const OP_NumericParameter& np);
     OP_ParAppendResult text(Parameter::Kind kind, const OP_StringParameter& sp);
+    OP_ParAppendResult items(Parameter::Kind kind, const OP_StringParameter& sp, int32_t nItems,
+        const char** names, const char** labels);
+
+private:
     // Checks the name; records a refusal and returns its result when it fails.
     OP_ParAppendResult checkName(const char* name, Parameter::Kind kind);
     OP_ParAppendResult refuse(

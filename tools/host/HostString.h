@@ -1,4 +1,5 @@
-// A text object of the host's: what an operator fills through setString.
+// A text object of the host's: what an operator fills through setString, for
+// either interface (HostString: interface 10, HostString11: 11).
 //
 // Thread context: used by one thread at a time.
 
@@ -8,16 +9,21 @@
 #include <string>
 
 #include "host/v10/CPlusPlus_Common.h"
+#include "host/v11/CPlusPlus_Common.h"
 
 namespace kestrik::host {
 
-class HostString final : public OP_String {
+template <class Interface> class BasicHostString final : public Interface {
 public:
-    HostString() = default;
-    ~HostString() override = default;
+    BasicHostString() = default;
+    ~BasicHostString() override = default;
 
     // Copies val; null is kept as an empty text.
-    void setString(const char* val) override;
+    void setString(const char* val) override
+    {
+        value_ = val != nullptr ? val : "";
+        set_ = true;
+    }
 
     const std::string& value() const { return value_; }
     // Whether setString was called at all.
@@ -27,6 +33,9 @@ private:
     std::string value_;
     bool set_ = false;
 };
+
+using HostString = BasicHostString<::OP_String>;
+using HostString11 = BasicHostString<TD::OP_String>;
 
 } // namespace kestrik::host
 

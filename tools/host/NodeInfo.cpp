@@ -12,10 +12,31 @@ namespace {
 // host's own limits are not known.
 constexpr int32_t kMostEntries = 4096;
 
-} // namespace
+// Each interface's types of the info calls.
+struct Types10 {
+    using Chan = ::OP_InfoCHOPChan;
+    using Size = ::OP_InfoDATSize;
+    using Entries = ::OP_InfoDATEntries;
+    using String = ::OP_String;
+    using Text = HostString;
+};
 
-NodeInfo readNodeInfo(TOP_CPlusPlusBase& instance)
+struct Types11 {
+    using Chan = TD::OP_InfoCHOPChan;
+    using Size = TD::OP_InfoDATSize;
+    using Entries = TD::OP_InfoDATEntries;
+    using String = TD::OP_String;
+    using Text = HostString11;
+};
+
+template <class Types, class Top> NodeInfo readInfo(Top& instance)
 {
+    using OP_InfoCHOPChan = typename Types::Chan;
+    using OP_InfoDATSize = typename Types::Size;
+    using OP_InfoDATEntries = typename Types::Entries;
+    using OP_String = typename Types::String;
+    using HostString = typename Types::Text;
+
     NodeInfo info;
     const int32_t channels = instance.getNumInfoCHOPChans(nullptr);
     if (channels < 0 || channels > kMostEntries) {
@@ -72,5 +93,11 @@ NodeInfo readNodeInfo(TOP_CPlusPlusBase& instance)
     info.popup = popup.value();
     return info;
 }
+
+} // namespace
+
+NodeInfo readNodeInfo(::TOP_CPlusPlusBase& instance) { return readInfo<Types10>(instance); }
+
+NodeInfo readNodeInfo(TD::TOP_CPlusPlusBase& instance) { return readInfo<Types11>(instance); }
 
 } // namespace kestrik::host

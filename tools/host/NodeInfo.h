@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/v10/TOP_CPlusPlusBase.h"
+#include "host/v11/TOP_CPlusPlusBase.h"
 
 namespace kestrik::host {
 
@@ -33,7 +34,8 @@ struct NodeInfo {
 // getNumInfoCHOPChans, getInfoCHOPChan for each channel, getInfoDATSize,
 // getInfoDATEntries for each row (or column, for a table given by column),
 // getWarningString, getErrorString, getInfoPopupString.
-NodeInfo readNodeInfo(TOP_CPlusPlusBase& instance);
+NodeInfo readNodeInfo(::TOP_CPlusPlusBase& instance);
+NodeInfo readNodeInfo(TD::TOP_CPlusPlusBase& instance);
 
 } // namespace kestrik::host
 

@@ -41,6 +41,30 @@ const char* kindName(Parameter::Kind kind)
         return "object";
     case Parameter::Kind::Menu:
         return "menu";
+    case Parameter::Kind::StringMenu:
+        return "stringmenu";
+    case Parameter::Kind::SOP:
+        return "sop";
+    case Parameter::Kind::Python:
+        return "python";
+    case Parameter::Kind::OP:
+        return "op";
+    case Parameter::Kind::COMP:
+        return "comp";
+    case Parameter::Kind::MAT:
+        return "mat";
+    case Parameter::Kind::PanelCOMP:
+        return "panelcomp";
+    case Parameter::Kind::Header:
+        return "header";
+    case Parameter::Kind::Momentary:
+        return "momentary";
+    case Parameter::Kind::WH:
+        return "wh";
+    case Parameter::Kind::DynamicStringMenu:
+        return "dynamicstringmenu";
+    case Parameter::Kind::DynamicMenu:
+        return "dynamicmenu";
     }
     return "?";
 }

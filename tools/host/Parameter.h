@@ -33,6 +33,19 @@ struct Parameter {
         TOP,
         Object,
         Menu,
+        // Interface 11's further declarations.
+        StringMenu, // a text with a menu of suggestions
+        SOP,
+        Python,
+        OP,
+        COMP,
+        MAT,
+        PanelCOMP,
+        Header,
+        Momentary,
+        WH,
+        DynamicStringMenu, // a text whose menu the operator gives (buildDynamicMenu)
+        DynamicMenu, // a menu whose entries the operator gives (buildDynamicMenu)
     };
 
     Kind kind = Kind::Float;
@@ -49,11 +62,20 @@ struct Parameter {
     std::vector<std::string> itemLabels;
 
     // The value: a numeric parameter's components; a menu's selected index in
-    // values[0] and that item's name in text; a text parameter's text.
+    // values[0] and that item's name in text; a text parameter's text (also
+    // a string menu's and a dynamic menu's: an entry's name or any text).
     double values[4] = {0.0, 0.0, 0.0, 0.0};
     std::string text;
 
-    bool numericKind() const { return kind <= Kind::Pulse; }
+    bool numericKind() const
+    {
+        return kind <= Kind::Pulse || kind == Kind::Momentary || kind == Kind::WH;
+    }
+    // Whether the operator gives its menu entries (buildDynamicMenu).
+    bool dynamicMenu() const
+    {
+        return kind == Kind::DynamicStringMenu || kind == Kind::DynamicMenu;
+    }
 };
 
 // The append call's name, e.g. "toggle" for appendToggle.

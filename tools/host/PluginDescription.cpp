@@ -30,16 +30,18 @@ bool validOpType(const std::string& type)
     return true;
 }
 
-} // namespace
-
-PluginDescription describePlugin(const std::function<void(TOP_PluginInfo*)>& fill)
+// Both interfaces' records have the same layout; only the types differ.
+template <class Info, class Text, class String>
+PluginDescription describe(const std::function<void(Info*)>& fill)
 {
-    HostString opType;
-    HostString opLabel;
-    HostString opIcon;
-    HostString authorName;
-    HostString authorEmail;
-    HostString pythonVersion;
+    using TOP_PluginInfo = Info;
+    using OP_String = String;
+    Text opType;
+    Text opLabel;
+    Text opIcon;
+    Text authorName;
+    Text authorEmail;
+    Text pythonVersion;
 
     // The record as raw bytes: the host's text objects go in at their offsets.
     alignas(8) unsigned char record[sizeof(TOP_PluginInfo)] = {};
@@ -71,6 +73,18 @@ PluginDescription describePlugin(const std::function<void(TOP_PluginInfo*)>& fil
     return d;
 }
 
+} // namespace
+
+PluginDescription describePlugin(const std::function<void(::TOP_PluginInfo*)>& fill)
+{
+    return describe<::TOP_PluginInfo, HostString, ::OP_String>(fill);
+}
+
+PluginDescription describePlugin11(const std::function<void(TD::TOP_PluginInfo*)>& fill)
+{
+    return describe<TD::TOP_PluginInfo, HostString11, TD::OP_String>(fill);
+}
+
 std::vector<std::string> namingProblems(const PluginDescription& d)
 {
     std::vector<std::string> problems;
@@ -91,8 +105,13 @@ std::vector<std::string> namingProblems(const PluginDescription& d)
 
 bool cpuExecuteMode(int32_t executeMode)
 {
-    return executeMode == static_cast<int32_t>(TOP_ExecuteMode::CPUMemWriteOnly)
-        || executeMode == static_cast<int32_t>(TOP_ExecuteMode::CPUMemReadWrite);
+    return executeMode == static_cast<int32_t>(::TOP_ExecuteMode::CPUMemWriteOnly)
+        || executeMode == static_cast<int32_t>(::TOP_ExecuteMode::CPUMemReadWrite);
+}
+
+bool cpuExecuteMode11(int32_t executeMode)
+{
+    return executeMode == static_cast<int32_t>(TD::TOP_ExecuteMode::CPUMem);
 }
 
 } // namespace kestrik::host

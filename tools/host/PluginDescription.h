@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/v10/TOP_CPlusPlusBase.h"
+#include "host/v11/TOP_CPlusPlusBase.h"
 
 namespace kestrik::host {
 
@@ -34,7 +35,9 @@ struct PluginDescription {
 // Calls fill on a record that is all zero bytes (interface version 0,
 // execute mode OpenGL_FBO) but for the host's text objects, and reads the
 // fields back by their byte offsets.
-PluginDescription describePlugin(const std::function<void(TOP_PluginInfo*)>& fill);
+PluginDescription describePlugin(const std::function<void(::TOP_PluginInfo*)>& fill);
+// The same for interface 11's record (the same layout).
+PluginDescription describePlugin11(const std::function<void(TD::TOP_PluginInfo*)>& fill);
 
 // The host's rules for an operator it lists: opType, opLabel, opIcon,
 // authorName and authorEmail all filled; opType a capital letter, then only
@@ -45,6 +48,8 @@ std::vector<std::string> namingProblems(const PluginDescription& description);
 // Whether an execute mode gives the operator CPU buffers: CPUMemWriteOnly or
 // CPUMemReadWrite.
 bool cpuExecuteMode(int32_t executeMode);
+// Interface 11's: CPUMem (1) only.
+bool cpuExecuteMode11(int32_t executeMode);
 
 } // namespace kestrik::host
 
