@@ -11,6 +11,8 @@
 
 namespace kestrik {
 
+using namespace hostapi;
+
 namespace {
 
 constexpr int32_t kInfoChannels = 7;

@@ -36,7 +36,7 @@ public:
     // Reads the parameters and follows them: starts and stops capture, and
     // writes what changed to the camera. True when capture runs afterwards
     // and no reset is under way, so that a frame may be shown.
-    bool Follow(const OP_Inputs& inputs) noexcept;
+    bool Follow(const hostapi::OP_Inputs& inputs) noexcept;
 
     // "frames_delivered", "frames_dropped" and "frames_incomplete" since
     // creation, the "frame_id" and "frame_time" (the camera's clock, in
@@ -44,18 +44,19 @@ public:
     // second arriving, over the last second) and "frame_age_ms" (from the
     // shown frame's arrival to the moment it was written for the host).
     int32_t InfoChannelCount() const;
-    void InfoChannel(int32_t index, OP_InfoCHOPChan& chan) noexcept;
+    void InfoChannel(int32_t index, hostapi::OP_InfoCHOPChan& chan) noexcept;
     // A row a setting the camera reads back ("camera_id", "pixel_format",
     // "serial_number", "exposure_time", "gain", the region, "frame_rate",
     // the transport, "user_set", "settings_file", "trigger",
     // "white_balance"), each a name and a value; then one row per camera the
     // camera API lists, "camera:" and its ID, its serial number, model and
     // state.
-    void InfoTableSize(OP_InfoDATSize& size) noexcept;
-    void InfoTableEntries(int32_t index, int32_t nEntries, OP_InfoDATEntries& entries) noexcept;
+    void InfoTableSize(hostapi::OP_InfoDATSize& size) noexcept;
+    void InfoTableEntries(
+        int32_t index, int32_t nEntries, hostapi::OP_InfoDATEntries& entries) noexcept;
 
     // Declares every parameter (see Parameters.h).
-    void SetupParameters(OP_ParameterManager& manager) noexcept;
+    void SetupParameters(hostapi::OP_ParameterManager& manager) noexcept;
     // "Reset" starts the device reset and returns at once; "Softtrigger"
     // fires the camera's software trigger while it waits for one; every
     // other name is ignored.

@@ -6,6 +6,8 @@
 
 namespace kestrik {
 
+using namespace hostapi;
+
 void Describe(OP_CustomOPInfo& info)
 {
     info.opType->setString("KESTRIK Cam");

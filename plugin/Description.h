@@ -10,7 +10,7 @@ namespace kestrik {
 
 // Writes the description into the host's record: the texts, then the
 // inputs. Leaves the operator's and Python's versions as the host set them.
-void Describe(OP_CustomOPInfo& info);
+void Describe(hostapi::OP_CustomOPInfo& info);
 
 } // namespace kestrik
 

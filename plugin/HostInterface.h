@@ -3,9 +3,9 @@
 // with KESTRIK_HOST_INTERFACE, whose declarations are found by the host
 // SDK's file names.
 //
-// Interface 11 declares its types in namespace TD. The code both operators
-// share names them unqualified inside namespace kestrik; for interface 11
-// the names it uses are brought in here.
+// Interface 11 declares its types in namespace TD, interface 10 in the
+// global namespace; the code both operators share names them through
+// kestrik::hostapi.
 
 #ifndef KESTRIK_PLUGIN_HOSTINTERFACE_H
 #define KESTRIK_PLUGIN_HOSTINTERFACE_H
@@ -20,16 +20,24 @@ namespace kestrik {
 
 inline constexpr int kHostInterface = KESTRIK_HOST_INTERFACE;
 
+// The interface's types, as the shared code names them: hostapi::OP_Inputs
+// and so on. A namespace of its own, so that other code of namespace kestrik
+// built with this interface (the host emulator, which speaks both) still
+// finds interface 10's names where it means them.
 #if KESTRIK_HOST_INTERFACE >= 11
-using TD::OP_CustomOPInfo;
-using TD::OP_InfoCHOPChan;
-using TD::OP_InfoDATEntries;
-using TD::OP_InfoDATSize;
-using TD::OP_Inputs;
-using TD::OP_NumericParameter;
-using TD::OP_ParameterManager;
-using TD::OP_String;
-using TD::OP_StringParameter;
+namespace hostapi = ::TD;
+#else
+namespace hostapi {
+using ::OP_CustomOPInfo;
+using ::OP_InfoCHOPChan;
+using ::OP_InfoDATEntries;
+using ::OP_InfoDATSize;
+using ::OP_Inputs;
+using ::OP_NumericParameter;
+using ::OP_ParameterManager;
+using ::OP_String;
+using ::OP_StringParameter;
+} // namespace hostapi
 #endif
 
 } // namespace kestrik

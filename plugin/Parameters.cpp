@@ -6,6 +6,8 @@
 
 namespace kestrik {
 
+using namespace hostapi;
+
 namespace {
 
 // Pages of the parameter dialog; "Active" and "Reset" stay on the

@@ -35,12 +35,12 @@ inline constexpr char kParWhitebalance[] = "Whitebalance";
 namespace kestrik {
 
 // Declares every parameter, in order.
-void DeclareParameters(OP_ParameterManager& manager);
+void DeclareParameters(hostapi::OP_ParameterManager& manager);
 
 // The camera settings the parameters ask for: an unset string as empty, a
 // menu index out of range as the first item, a value that is not a finite
 // number as the parameter's default.
-CaptureSettings ReadSettings(const OP_Inputs& inputs);
+CaptureSettings ReadSettings(const hostapi::OP_Inputs& inputs);
 
 } // namespace kestrik
 

@@ -55,6 +55,7 @@ TEST_F(ConcurrencyTest, EveryDeliveredBufferHoldsOneWholeFrame)
 // not at all.
 TEST_F(ConcurrencyTest, CookOnASecondThreadChangingTheFormatMidCook)
 {
+    KESTRIK_INTERFACE_10_ONLY("the pixel type announced before execute");
     simulator().addCamera(steppedCamera(false)); // "Mono8" first
     std::atomic<bool> once{false};
     hostOptions_.beforeCall = [this, &once](const char* call) {

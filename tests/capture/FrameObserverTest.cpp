@@ -97,6 +97,7 @@ TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
 {
     const DeliveryCase& c = GetParam();
     if (c.hostWidth != 1280 || c.hostHeight != 1024) {
+        KESTRIK_INTERFACE_10_ONLY("the host's override of the output size");
         hostOptions_.outputSize = host::OutputSize{c.hostWidth, c.hostHeight};
     }
     startCamera(c.colour);
@@ -108,7 +109,8 @@ TEST_P(DeliveryTest, HostBufferHoldsTheFrameInTheAnnouncedLayout)
     cook();
     ASSERT_EQ(
         cooked_.pixelType, c.colour ? OP_CPUMemPixelType::RGBA8Fixed : OP_CPUMemPixelType::R8Fixed);
-    EXPECT_EQ(cooked_.width, c.hostWidth);
+    // Interface 11's texture is the frame's own size.
+    EXPECT_EQ(cooked_.width, kInterface >= 11 ? static_cast<int32_t>(c.width) : c.hostWidth);
     EXPECT_TRUE(cooked_.uploaded);
     EXPECT_EQ(
         showsFrame(0, c.colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8, c.width, c.height),

@@ -427,7 +427,7 @@ TEST_P(ResetWindowTest, ChangeReadDuringTheResetReachesTheCamera)
         c.set(*host_, flipped);
         pulse("Reset");
         cook();
-        landed = cooked_.location == -1;
+        landed = !cooked_.uploaded;
         awaitReset();
         cook(); // capture goes on
         ASSERT_TRUE(top_->capturing());
@@ -503,7 +503,7 @@ TEST_F(ResetTest, NewestFrameReadDuringTheResetTakesEffect)
         host_->setParameter(kParNewestframe, newest ? 1.0 : 0.0);
         pulse("Reset");
         cook();
-        landed = cooked_.location == -1;
+        landed = !cooked_.uploaded;
         awaitReset();
         cook(); // shows the waiting frame, if the first cook did not
         // Three frames before a cook: the first of them, or the newest.
@@ -512,7 +512,7 @@ TEST_F(ResetTest, NewestFrameReadDuringTheResetTakesEffect)
             ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         }
         cook();
-        ASSERT_EQ(cooked_.location, 0);
+        ASSERT_TRUE(cooked_.uploaded);
         EXPECT_EQ(showsFrame(newest ? first + 2 : first), "") << "attempt " << attempt;
     }
     if (!landed) {

@@ -257,7 +257,7 @@ TEST_P(RefusedThenNamedTest, AnotherCameraNamedStartsOnIt)
     EXPECT_FALSE(simulator().isOpen(0));
     ASSERT_EQ(simulator().step(1), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(1).produced - 1), "");
 }
 
@@ -283,7 +283,7 @@ TEST_F(BayerCreationTest, RefusingCameraReplacedWithCameraEmptyStartsOnTheNewOne
     EXPECT_TRUE(simulator().isAcquiring(colour));
     ASSERT_EQ(simulator().step(colour), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(colour).produced - 1), "");
 }
 

@@ -103,8 +103,10 @@ protected:
     {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         cook();
-        EXPECT_EQ(cooked_.requested.width, static_cast<int32_t>(region.width));
-        EXPECT_EQ(cooked_.requested.height, static_cast<int32_t>(region.height));
+        if (kInterface == 10) {
+            EXPECT_EQ(cooked_.requested.width, static_cast<int32_t>(region.width));
+            EXPECT_EQ(cooked_.requested.height, static_cast<int32_t>(region.height));
+        }
         ASSERT_TRUE(cooked_.uploaded);
         EXPECT_EQ(
             pictureDifference(shown(), regionPicture(simulator().counts(0).produced - 1, region)),

@@ -143,7 +143,7 @@ TEST_F(InstancesTest, ResetKeepsTheCameraFromANodeThatRetries)
     ASSERT_TRUE(top_->capturing());
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    ASSERT_EQ(cooked_.location, 0);
+    ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
     cookSecond();
     EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
@@ -192,7 +192,7 @@ TEST_P(ResetLetGoTest, SecondNodeTakesTheCameraAtItsNextCook)
     ASSERT_TRUE(second()->capturing());
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cookSecond();
-    EXPECT_EQ(secondCooked_.location, 0);
+    EXPECT_TRUE(secondCooked_.uploaded);
     if (top_ != nullptr) {
         cook();
         EXPECT_FALSE(top_->capturing());

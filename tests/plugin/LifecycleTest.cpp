@@ -210,10 +210,11 @@ TEST_F(LifecycleEdgeTest, SecondInstanceLeavesTheCameraTheFirstHoldsAlone)
     simulator().addCamera(steppedCamera());
     create();
     simulator().clearCalls();
-    TestableTop second(nullptr, timing_);
+    const std::unique_ptr<host::HostEmulator> other = testableNode(timing_);
+    ASSERT_TRUE(other->create()) << other->error();
     EXPECT_EQ(simulator().startupCount(), 1);
     EXPECT_TRUE(top_->capturing());
-    EXPECT_FALSE(second.capturing());
+    EXPECT_FALSE(testable(*other)->capturing());
     EXPECT_EQ(lines(),
         (Lines{"Vimba Startup!", "Camera Found", "Vimba Startup!", "Cannot find cameras!"}));
     EXPECT_TRUE(callsNamed("Open").empty());

@@ -48,11 +48,17 @@ TEST_P(OutputSizeTest, HostPictureIsTheCamerasWholeFrame)
     ASSERT_TRUE(top_->capturing());
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
-    ASSERT_TRUE(cooked_.askedForSize);
-    EXPECT_EQ(cooked_.requested.width, c.askedWidth);
-    EXPECT_EQ(cooked_.requested.height, c.askedHeight);
-    EXPECT_EQ(cooked_.width, c.askedWidth);
-    EXPECT_EQ(cooked_.height, c.askedHeight);
+    // Interface 10 asks the host for the camera's size; interface 11
+    // uploads the frame at its own size.
+    const int32_t width = kInterface >= 11 ? static_cast<int32_t>(c.cameraWidth) : c.askedWidth;
+    const int32_t height = kInterface >= 11 ? static_cast<int32_t>(c.cameraHeight) : c.askedHeight;
+    if (kInterface == 10) {
+        ASSERT_TRUE(cooked_.askedForSize);
+        EXPECT_EQ(cooked_.requested.width, c.askedWidth);
+        EXPECT_EQ(cooked_.requested.height, c.askedHeight);
+    }
+    EXPECT_EQ(cooked_.width, width);
+    EXPECT_EQ(cooked_.height, height);
     ASSERT_TRUE(cooked_.uploaded);
     const uint64_t frame = simulator().counts(0).produced - 1;
     // "RGB8Packed" and "RGB8" are the same bytes; a Basic camera's frame is
@@ -77,6 +83,7 @@ class OutputSizeEdgeTest : public PluginTest { };
 // camera's frame is cut to them.
 TEST_F(OutputSizeEdgeTest, HostChosenSizeIsHonoured)
 {
+    KESTRIK_INTERFACE_10_ONLY("the host's override of the output size");
     hostOptions_.outputSize = host::OutputSize{800, 600};
     sim::CameraSpec spec = colourCamera(FeatureFamily::GigE);
     spec.width = 1936;
@@ -98,6 +105,7 @@ TEST_F(OutputSizeEdgeTest, HostChosenSizeIsHonoured)
 // camera of another size is let go.
 TEST_F(OutputSizeEdgeTest, DefaultSizeWhileNoCameraIsHeld)
 {
+    KESTRIK_INTERFACE_10_ONLY("the size the operator asks for");
     sim::CameraSpec spec = colourCamera(FeatureFamily::GigE);
     spec.width = 640;
     spec.height = 480;

@@ -37,6 +37,7 @@ class PictureTest : public PluginTest, public ::testing::WithParamInterface<Pict
 
 TEST_P(PictureTest, HostShowsTheFrameUprightPlacedCutAndPadded)
 {
+    KESTRIK_INTERFACE_10_ONLY("the host's override of the output size");
     const PictureCase& c = GetParam();
     const bool colour = c.format == Format::Colour;
     sim::CameraSpec spec = steppedCamera(colour);
@@ -103,6 +104,7 @@ TEST_F(PictureEdgeTest, CooksWithoutANewFrameNameNoBlockAndKeepTheLastPicture)
 // frame is not: it names no block, and the next cook shows the grey frame.
 TEST_F(PictureEdgeTest, FormatChangeBetweenAnnouncementAndCookOnAnotherThreadNamesNoBlock)
 {
+    KESTRIK_INTERFACE_10_ONLY("the pixel type announced before execute");
     simulator().addCamera(steppedCamera(true));
     bool interleave = false;
     hostOptions_.beforeCall = [&](const char* call) {

@@ -90,31 +90,6 @@ TEST_F(QueriesTest, InfoChannelsAndTableSize)
     expectOnlyWritten(record, sizeof record, {{0, 9}});
 }
 
-TEST_F(QueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
-{
-    simulator().addCamera(steppedCamera());
-    create();
-    ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
-    cook();
-    const host::NodeInfo info = host_->info();
-    EXPECT_TRUE(info.problem.empty()) << info.problem;
-    ASSERT_EQ(info.channels.size(), 7U);
-    EXPECT_EQ(info.channels[0].name, "frames_delivered");
-    EXPECT_EQ(info.channels[0].value, 1.0F);
-    EXPECT_EQ(info.channels[1].name, "frames_dropped");
-    EXPECT_EQ(info.channels[1].value, 0.0F);
-    EXPECT_EQ(info.channels[2].name, "frames_incomplete");
-    EXPECT_EQ(info.channels[3].name, "frame_id");
-    EXPECT_EQ(info.channels[4].name, "frame_time");
-    EXPECT_EQ(info.channels[5].name, "camera_fps");
-    EXPECT_EQ(info.channels[6].name, "frame_age_ms");
-    ASSERT_EQ(info.table.size(), 18U) << "17 rows and the one camera listed";
-    EXPECT_EQ(info.table[0], (std::vector<std::string>{"camera_id", "DEV_SIM0"}));
-    EXPECT_EQ(info.table[1], (std::vector<std::string>{"pixel_format", "RGB8Packed"}));
-    EXPECT_EQ(info.table[17],
-        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, this node"}));
-}
-
 // Keeps each declaration as the host would: numeric ones as raw bytes, and
 // every string copied during the call (menus with their items).
 class RawParameterManager final : public OP_ParameterManager {

@@ -16,6 +16,17 @@
 
 namespace kestrik::test {
 
+// Skips a case on interface 11 that checks what only interface 10 has: the
+// size the operator asks for and the host may override, its CPU blocks, the
+// pixel type announced before execute. Interface 11's own tests cover what
+// takes their place there.
+#define KESTRIK_INTERFACE_10_ONLY(why)                                                          \
+    do {                                                                                        \
+        if (::kestrik::test::kInterface != 10) {                                                \
+            GTEST_SKIP() << "interface 10 only: " << (why);                                     \
+        }                                                                                       \
+    } while (false)
+
 // Names a parameterised case after its 'name' field.
 struct CaseName {
     template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const
