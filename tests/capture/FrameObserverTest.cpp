@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
 
 TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
 {
+    KESTRIK_INTERFACE_10_ONLY("the frame held until the cook (interface 11 copies it at once)");
     startCamera();
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     EXPECT_EQ(simulator().calls(),

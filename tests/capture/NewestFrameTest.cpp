@@ -53,6 +53,7 @@ class BacklogTest : public NewestFrameTest, public ::testing::WithParamInterface
 
 TEST_P(BacklogTest, ThreeFramesBeforeACookShowOneAndGiveTwoBack)
 {
+    KESTRIK_INTERFACE_10_ONLY("one frame held for the cook (interface 11: two buffers wait)");
     startCamera(GetParam().newest);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);

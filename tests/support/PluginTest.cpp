@@ -58,6 +58,10 @@ void PluginTest::awaitReset()
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    // What the node does with frames off the host's thread ends too.
+    if (top_ != nullptr && !top_->settle()) {
+        ADD_FAILURE() << "the node's frame copy did not settle";
+    }
 }
 
 void PluginTest::resetAndWait()

@@ -53,7 +53,8 @@ protected:
     const host::CookReport& cook(int active = 1);
 
     // Returns once the reset in progress, if any, has ended (its worker's
-    // last step); fails the test if it takes more than ten seconds.
+    // last step) and the node has settled (TestableTop::settle); fails the
+    // test if it takes more than ten seconds.
     void awaitReset();
     // The host's "Reset" pulse, then awaitReset().
     void resetAndWait();

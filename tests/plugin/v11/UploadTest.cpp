@@ -73,7 +73,8 @@ TEST_P(UploadFormatTest, TextureIsTheFrameInItsFormatTopRowFirst)
     simulator().addCamera(c.camera());
     create();
     host_->setParameter(kParFormat, std::string(c.format));
-    cook(); // restarts capture in the format asked for
+    cook(); // stops capture for the format asked for
+    cook(); // and starts it
     ASSERT_TRUE(top_->capturing());
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
@@ -91,6 +92,9 @@ TEST_P(UploadFormatTest, TextureIsTheFrameInItsFormatTopRowFirst)
     const uint64_t frame = simulator().counts(0).produced - 1;
     if (isBayer(c.shown)) {
         EXPECT_EQ(bayerSitesDifference(shown(), frame, c.width, c.height, c.shown), "");
+    } else if (c.uploaded == TD::OP_PixelFormat::Mono16Fixed) {
+        // Two-byte grey pictures: GreyDepthTest, on both interfaces.
+        EXPECT_EQ(shown().pixelType, OP_CPUMemPixelType::R16Fixed);
     } else {
         EXPECT_EQ(showsFrame(frame, c.shown, c.width, c.height), "");
     }
@@ -131,7 +135,8 @@ TEST_F(UploadTest, CustomRegionIsUploadedAtItsSize)
     host_->setParameter(kParHeight, 600);
     host_->setParameter(kParOffsetx, 16);
     host_->setParameter(kParOffsety, 8);
-    cook();
+    cook(); // stops capture for the region
+    cook(); // and starts it
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook();
     ASSERT_TRUE(cooked_.upload.has_value());
