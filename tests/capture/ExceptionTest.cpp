@@ -35,7 +35,14 @@ protected:
             return false;
         }
         cook();
-        return cooked_.uploaded && showsFrame(simulator().counts(0).produced - 1).empty();
+        // Interface 11 may still have frames from before waiting: each cook
+        // shows the next, up to the newest.
+        const uint64_t newest = simulator().counts(0).produced - 1;
+        for (int waiting = 0; waiting < 2 && cooked_.uploaded && !showsFrame(newest).empty();
+             ++waiting) {
+            cook();
+        }
+        return cooked_.uploaded && showsFrame(newest).empty();
     }
 };
 
@@ -61,6 +68,7 @@ TEST_P(ExceptionTest, NeverLeavesTheOperatorAndEndsInItsFailurePath)
         for (int i = 0; i < c.framesBefore; ++i) {
             EXPECT_EQ(simulator().step(0), StepResult::Delivered);
         }
+        top_->settle(); // the next call is the notification's
         simulator().throwAtNextCall(c.call);
         EXPECT_EQ(simulator().step(0), StepResult::Delivered);
         cook();

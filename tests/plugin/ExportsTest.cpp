@@ -5,6 +5,10 @@
 #include "tests/support/PluginTest.h"
 #include "tools/host/PluginLibrary.h"
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace kestrik::test {
 namespace {
 
@@ -17,15 +21,33 @@ protected:
         ASSERT_TRUE(library_.resolve()) << library_.error();
     }
 
+    // The description as the host of this interface reads it.
+    host::PluginDescription describe() const
+    {
+#if KESTRIK_HOST_INTERFACE >= 11
+        return host::describePlugin11(exportsOf11(library_).fill);
+#else
+        return host::describePlugin(library_.fill);
+#endif
+    }
+    std::unique_ptr<host::HostEmulator> node() const
+    {
+#if KESTRIK_HOST_INTERFACE >= 11
+        return std::make_unique<host::HostEmulator>(host::exportsOf11(library_));
+#else
+        return std::make_unique<host::HostEmulator>(host::exportsOf(library_));
+#endif
+    }
+
     host::PluginLibrary library_{KESTRIK_PLUGIN_PATH};
 };
 
 TEST_F(ExportsTest, DescriptionReadByByteOffsetIsTheSameOnEveryCall)
 {
     for (int call = 0; call < 2; ++call) {
-        const host::PluginDescription d = host::describePlugin(library_.fill);
-        EXPECT_EQ(d.apiVersion, 10);
-        EXPECT_EQ(d.executeMode, 1);
+        const host::PluginDescription d = describe();
+        EXPECT_EQ(d.apiVersion, kInterface);
+        EXPECT_EQ(d.executeMode, 1); // CPU memory, in both interfaces
         EXPECT_EQ(d.opType, "KESTRIK Cam");
         EXPECT_EQ(d.opLabel, "KESTRIK CAMERA");
         EXPECT_EQ(d.opIcon, "CPM");
@@ -52,7 +74,8 @@ TEST_F(ExportsTest, DestroyWithNullDoesNothing)
 TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
 {
     simulator().addCamera(steppedCamera());
-    host::HostEmulator node(host::exportsOf(library_));
+    const std::unique_ptr<host::HostEmulator> host = node();
+    host::HostEmulator& node = *host;
     ASSERT_TRUE(node.create()) << node.error();
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found"}));
     EXPECT_TRUE(simulator().isAcquiring(0));
@@ -69,7 +92,14 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
     EXPECT_TRUE(node.refusedParameters().empty());
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);
-    const host::CookReport report = node.cook();
+    // Interface 11 copies the frame on the node's own thread: a cook shows
+    // it once that is done.
+    host::CookReport report = node.cook();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!report.picture && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        report = node.cook();
+    }
     ASSERT_TRUE(report.picture);
     EXPECT_EQ(pictureDifference(
                   *report.picture, expectedPicture(0, 1280, 1024, sim::PixelFormat::Rgb8Packed)),

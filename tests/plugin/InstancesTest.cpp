@@ -66,12 +66,15 @@ TEST_F(InstancesTest, TwoInstancesAndTwoCamerasShowOneCameraEach)
     destroy();
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera", "Vimba shutdown!"}));
     EXPECT_TRUE(callsNamed("Shutdown").empty()) << "the second instance still uses the API";
+    // Interface 11 keeps the second of the two frames above waiting, so each
+    // cook shows the first frame after the last one shown: one behind.
+    const uint64_t behind = kInterface >= 11 ? 2 : 1;
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(simulator().step(1), StepResult::Delivered);
         cookSecond();
         ASSERT_TRUE(secondCooked_.uploaded);
         EXPECT_EQ(pictureDifference(*secondCooked_.picture,
-                      expectedPicture(simulator().counts(1).produced - 1, 1280, 1024,
+                      expectedPicture(simulator().counts(1).produced - behind, 1280, 1024,
                           sim::PixelFormat::Rgb8Packed)),
             "");
     }

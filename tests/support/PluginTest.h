@@ -20,11 +20,11 @@ namespace kestrik::test {
 // size the operator asks for and the host may override, its CPU blocks, the
 // pixel type announced before execute. Interface 11's own tests cover what
 // takes their place there.
-#define KESTRIK_INTERFACE_10_ONLY(why)                                                          \
-    do {                                                                                        \
-        if (::kestrik::test::kInterface != 10) {                                                \
-            GTEST_SKIP() << "interface 10 only: " << (why);                                     \
-        }                                                                                       \
+#define KESTRIK_INTERFACE_10_ONLY(why)                                                             \
+    do {                                                                                           \
+        if (::kestrik::test::kInterface != 10) {                                                   \
+            GTEST_SKIP() << "interface 10 only: " << (why);                                        \
+        }                                                                                          \
     } while (false)
 
 // Names a parameterised case after its 'name' field.

@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, UploadFormatTest,
                           TD::OP_PixelFormat::BGRA8Fixed, 1936, 1216},
         FormatCase{"GigeBayer", gigeColour, "Bayer", PixelFormat::BayerRG8,
             TD::OP_PixelFormat::BGRA8Fixed, 1936, 1216},
-        FormatCase{"UsbMono8", usbGrey, "Mono", PixelFormat::Mono8,
-            TD::OP_PixelFormat::Mono8Fixed, 1280, 1024},
+        FormatCase{"UsbMono8", usbGrey, "Mono", PixelFormat::Mono8, TD::OP_PixelFormat::Mono8Fixed,
+            1280, 1024},
         FormatCase{"UsbMono16", usbGrey, "Mono16", PixelFormat::Mono16,
             TD::OP_PixelFormat::Mono16Fixed, 1280, 1024},
         // A camera without "Width" and "Height": the frame's own size.
@@ -183,11 +183,12 @@ TEST_F(UploadTest, EveryBufferIsUploadedReturnedOrReleasedOnce)
     cook();
     frameAndCook();
     simulator().unplug(0);
-    cook();
+    simulator().waitForListNotifications();
+    cook(); // lets the camera go
     cook();
     simulator().plug(0);
-    cook();
-    cook();
+    simulator().waitForListNotifications();
+    cook(); // takes it again
     frameAndCook();
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     top_->settle();
