@@ -38,14 +38,14 @@ void* PluginLibrary::symbol(const char* name)
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
 }
 
-std::string defaultPluginPath()
+std::string defaultPluginPath(int interface)
 {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string self(path, length);
     const std::size_t slash = self.find_last_of("\\/");
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
-        + "\\Kestrik_TOP.dll";
+        + (interface >= 11 ? "\\Kestrik_TOP11.dll" : "\\Kestrik_TOP.dll");
 }
 
 #else
@@ -68,14 +68,14 @@ PluginLibrary::~PluginLibrary()
 
 void* PluginLibrary::symbol(const char* name) { return dlsym(handle_, name); }
 
-std::string defaultPluginPath()
+std::string defaultPluginPath(int interface)
 {
     char path[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     const std::string self = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
     const std::size_t slash = self.find_last_of('/');
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
-        + "/Kestrik_TOP.so";
+        + (interface >= 11 ? "/Kestrik_TOP11.so" : "/Kestrik_TOP.so");
 }
 
 #endif

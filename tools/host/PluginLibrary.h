@@ -42,8 +42,9 @@ private:
     std::string error_;
 };
 
-// The plug-in library built beside this program.
-std::string defaultPluginPath();
+// The plug-in library of an interface built beside this program:
+// Kestrik_TOP for interface 10, Kestrik_TOP11 for interface 11.
+std::string defaultPluginPath(int interface = 10);
 
 } // namespace kestrik::host
 

@@ -25,6 +25,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
                  "simulated camera."};
     app.add_option(
         "plugin", options.plugin, "plug-in library (default: the one built beside this program)");
+    app.add_option("--interface", options.interface,
+           "the host's plug-in interface: 11 (host builds 2023.10000 and later, the default) or "
+           "10 (builds up to 2021.30000); chooses the library built beside this program and how "
+           "the host cooks it")
+        ->default_val(11)
+        ->check(CLI::IsMember({10, 11}));
     app.add_option("--rate", options.rate, "cooks a second")
         ->default_val(60.0)
         ->check(CLI::PositiveNumber);

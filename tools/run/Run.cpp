@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -423,7 +424,8 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     }
     addSimulatedCameras(options);
 
-    const std::string path = options.plugin.empty() ? host::defaultPluginPath() : options.plugin;
+    const std::string path
+        = options.plugin.empty() ? host::defaultPluginPath(options.interface) : options.plugin;
     host::PluginLibrary library(path);
     if (!library.loaded()) {
         std::cerr << "kestrik-run: " << library.error() << "\n";
@@ -436,13 +438,17 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
 
     host::HostOptions hostOptions;
     hostOptions.outputSize = options.outputSize;
-    host::HostEmulator node(host::exportsOf(library), hostOptions);
+    // The host of the interface asked for: builds up to 2021.30000 speak
+    // interface 10, builds 2023.10000 and later interface 11.
+    std::unique_ptr<host::HostEmulator> made = options.interface == 10
+        ? std::make_unique<host::HostEmulator>(host::exportsOf(library), hostOptions)
+        : std::make_unique<host::HostEmulator>(host::exportsOf11(library), hostOptions);
+    host::HostEmulator& node = *made;
     const host::PluginDescription& d = node.describe();
     printDescription(report, path, d);
     if (!node.create()) {
         std::cerr << "kestrik-run: " << node.error() << "\n";
-        const bool refused
-            = d.apiVersion != TOPCPlusPlusAPIVersion || !host::cpuExecuteMode(d.executeMode);
+        const bool refused = d.apiVersion != options.interface || !host::cpuExecuteMode(d.executeMode);
         return refused ? kExitRefused : kExitNoInstance;
     }
     setParameters(options, node);
@@ -455,6 +461,7 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     const long cooks = runner.cookAll();
     Shared& shared = runner.shared();
     RunFigures& f = shared.figures;
+    f.interface = options.interface;
     f.cooks = cooks;
     f.hostThreads = options.hostThreads;
     f.framesDelivered = shared.delivered;
@@ -469,6 +476,7 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
         f.pngs.push_back((std::filesystem::path(options.out) / "last.png").string());
     }
     node.destroy();
+    f.host = node.counters(); // with what destruction let go
     if (sim::Runtime::instance().cameraCount() > 0) {
         f.camera = sim::Runtime::instance().counts(0);
     }

@@ -24,6 +24,7 @@ nlohmann::json summaryJson(const RunFigures& f)
         channels.push_back({{"name", c.name}, {"value", c.value}});
     }
     nlohmann::json summary = {
+        {"interface", f.interface},
         {"cooks", f.cooks},
         {"seconds", f.seconds},
         {"hostThreads", f.hostThreads},
@@ -48,6 +49,16 @@ nlohmann::json summaryJson(const RunFigures& f)
             {{"median", percentile(f.latencyMs, 0.5)}, {"p99", percentile(f.latencyMs, 0.99)}}},
         {"pngs", f.pngs},
     };
+    if (f.interface >= 11) {
+        summary["host"]["buffers"] = {{"created", f.host.buffersCreated},
+            {"uploaded", f.host.buffersUploaded}, {"returned", f.host.buffersReturned},
+            {"released", f.host.buffersReleased}, {"alive", f.host.buffersAlive},
+            {"refused", f.host.refusedBuffers}, {"heldAfterDestroy", f.host.buffersHeldAfterDestroy},
+            {"writesAfterUpload", f.host.writesAfterUpload},
+            {"uploadsWrittenOnCookThread", f.host.uploadsWrittenOnCookThread},
+            {"uploadsOutsideExecute", f.host.uploadsOutsideExecute},
+            {"returnsOffCookThread", f.host.returnsOffCookThread}};
+    }
     if (f.pictures.on) {
         nlohmann::json phases = nlohmann::json::array();
         for (const Phase& p : f.pictures.phases) {
@@ -80,6 +91,20 @@ void printSummary(std::ostream& out, const nlohmann::json& s)
         h["errors"].get<unsigned long long>(), s["output"]["width"].get<int>(),
         s["output"]["height"].get<int>(), s["pixelType"].get<int>());
     out << line;
+    if (h.contains("buffers")) {
+        const nlohmann::json& b = h["buffers"];
+        const auto count = [&b](const char* name) { return b[name].get<unsigned long long>(); };
+        std::snprintf(line, sizeof line,
+            "host buffers: %llu created, %llu uploaded, %llu returned, %llu released, %llu "
+            "alive, %llu held after destruction; %llu write(s) after upload, %llu upload(s) "
+            "written on the cook's thread, %llu upload(s) outside execute, %llu return(s) off "
+            "the cook's thread\n",
+            count("created"), count("uploaded"), count("returned"), count("released"),
+            count("alive"), count("heldAfterDestroy"), count("writesAfterUpload"),
+            count("uploadsWrittenOnCookThread"), count("uploadsOutsideExecute"),
+            count("returnsOffCookThread"));
+        out << line;
+    }
     for (const auto& message : h["errorMessages"]) {
         out << "node error: " << message.get<std::string>() << "\n";
     }

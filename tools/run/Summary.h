@@ -40,6 +40,7 @@ struct PictureCheck {
 };
 
 struct RunFigures {
+    int interface = 11; // the host's interface the run spoke
     long cooks = 0;
     double seconds = 0.0;
     int hostThreads = 1;
