@@ -705,13 +705,17 @@ private:
         return false;
     }
 
-    // The host chooses a small picture, not the operator's 1280 x 1024: every
-    // run stays fast, and frames both larger and smaller than the picture
-    // come.
+    // On interface 10 the host chooses a small picture, not the operator's
+    // 1280 x 1024: every run stays fast, and frames both larger and smaller
+    // than the picture come.
     static host::HostOptions hostOptions()
     {
         host::HostOptions options;
-        options.outputSize = host::OutputSize{96, 72};
+        options.outputSize = host::OutputSize{96, 72}; // interface 10's
+        // Interface 11's textures are the frames' size; the host's watch of
+        // which thread writes each page is left to the tests, for speed (a
+        // write after an upload is still caught).
+        options.trackWrites = false;
         return options;
     }
 
