@@ -13,9 +13,9 @@
 
 namespace kestrik::host {
 
-using FillTOPPluginInfoFunction = void (*)(TOP_PluginInfo*);
-using CreateTOPInstanceFunction = TOP_CPlusPlusBase* (*)(const OP_NodeInfo*, TOP_Context*);
-using DestroyTOPInstanceFunction = void (*)(TOP_CPlusPlusBase*, TOP_Context*);
+using FillTOPPluginInfoFunction = void (*)(::TOP_PluginInfo*);
+using CreateTOPInstanceFunction = ::TOP_CPlusPlusBase* (*)(const ::OP_NodeInfo*, ::TOP_Context*);
+using DestroyTOPInstanceFunction = void (*)(::TOP_CPlusPlusBase*, ::TOP_Context*);
 
 class PluginLibrary {
 public:
