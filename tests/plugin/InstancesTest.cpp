@@ -52,7 +52,11 @@ TEST_F(InstancesTest, TwoInstancesAndTwoCamerasShowOneCameraEach)
     // Camera 0 in the first node, camera 1 in the second.
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     ASSERT_EQ(simulator().step(1), StepResult::Delivered);
-    ASSERT_EQ(simulator().step(1), StepResult::Delivered); // the second held frame goes back
+    second()->settle();
+    // Interface 10: the second frame goes back, one being held; interface
+    // 11 copies both, and the second waits.
+    ASSERT_EQ(simulator().step(1), StepResult::Delivered);
+    second()->settle();
     cook();
     cookSecond();
     EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");

@@ -128,9 +128,15 @@ TEST_P(RunnerPictureTest, LastPictureIsTheCamerasFrameUpright)
 INSTANTIATE_TEST_SUITE_P(Runs, RunnerPictureTest,
     ::testing::Values(PictureCase{"Colour", Camera::Colour, "", 1280, 1024, 1280, 1024},
         PictureCase{"Mono", Camera::Mono, "", 1280, 1024, 1280, 1024},
-        PictureCase{"SmallerCamera", Camera::Colour, "--size 800x600", 1280, 1024, 800, 600},
-        PictureCase{
-            "HostOverridesTheSize", Camera::Colour, "--output-size 640x360", 640, 360, 1280, 1024},
+        PictureCase{"ColourInterface10", Camera::Colour, "--interface 10", 1280, 1024, 1280, 1024},
+        PictureCase{"MonoInterface10", Camera::Mono, "--interface 10", 1280, 1024, 1280, 1024},
+        // Interface 10 asks for 1280 x 1024 of a basic camera and places its
+        // frame there; interface 11 uploads the frame at its own size.
+        PictureCase{"SmallerCamera", Camera::Colour, "--size 800x600", 800, 600, 800, 600},
+        PictureCase{"SmallerCameraInterface10", Camera::Colour, "--interface 10 --size 800x600",
+            1280, 1024, 800, 600},
+        PictureCase{"HostOverridesTheSize", Camera::Colour, "--interface 10 --output-size 640x360",
+            640, 360, 1280, 1024},
         PictureCase{"TwoHostThreads", Camera::Mono, "--host-threads 2", 1280, 1024, 1280, 1024},
         // Cameras with a region: the host's picture is the camera's size.
         PictureCase{"GigeCameraWhole", Camera::Colour, "--family gige --size 1936x1216", 1936, 1216,

@@ -32,7 +32,7 @@ public:
     // the next execute: that size, the three blocks, location -1.
     void prepare(int32_t width, int32_t height, std::size_t bpp);
 
-    TOP_OutputFormatSpecs* specs() { return specs_.get(); }
+    ::TOP_OutputFormatSpecs* specs() { return specs_.get(); }
     const std::vector<uint8_t>& block(int index) const
     {
         return *blocks_[static_cast<std::size_t>(index)];
@@ -49,7 +49,7 @@ private:
     int32_t height_ = 0;
     std::size_t bytes_ = 0;
     std::unique_ptr<std::vector<uint8_t>> blocks_[kBlocks];
-    std::unique_ptr<TOP_OutputFormatSpecs> specs_;
+    std::unique_ptr<::TOP_OutputFormatSpecs> specs_;
 };
 
 } // namespace kestrik::host

@@ -65,11 +65,11 @@ namespace kestrik::host {
 struct OperatorFunctions {
     // FillTOPPluginInfo; empty for an operator made in-process, which is
     // then taken as interface version 10 in CPUMemWriteOnly mode.
-    std::function<void(TOP_PluginInfo*)> fill;
+    std::function<void(::TOP_PluginInfo*)> fill;
     // CreateTOPInstance; null when it made none.
-    std::function<TOP_CPlusPlusBase*()> create;
+    std::function<::TOP_CPlusPlusBase*()> create;
     // DestroyTOPInstance.
-    std::function<void(TOP_CPlusPlusBase*)> destroy;
+    std::function<void(::TOP_CPlusPlusBase*)> destroy;
 };
 
 // The library's exports; the library must outlive every use.
@@ -128,13 +128,13 @@ struct CookReport {
     bool cooked = false;
     bool executed = false; // false when an error stopped the cook before execute
     bool askedForSize = false; // getOutputFormat returned true
-    TOP_OutputFormat requested{}; // what it asked for, when it did
+    ::TOP_OutputFormat requested{}; // what it asked for, when it did
     // The size the host chose and the type announced this cook; for
     // interface 11, the texture the host shows after the cook (in interface
     // 10's codes, as ShownPicture): 0 x 0 before any.
     int32_t width = 0;
     int32_t height = 0;
-    OP_CPUMemPixelType pixelType = OP_CPUMemPixelType::RGBA8Fixed;
+    ::OP_CPUMemPixelType pixelType = ::OP_CPUMemPixelType::RGBA8Fixed;
     std::size_t blockBytes = 0;
     // TOP_GeneralInfo fields the operator left as the host found them
     // (undefined bytes, in v10).
@@ -212,7 +212,7 @@ public:
     void destroy();
     // The instance of interface 10 / 11; null when there is none (or it is
     // of the other interface).
-    TOP_CPlusPlusBase* instance() const { return instance_; }
+    ::TOP_CPlusPlusBase* instance() const { return instance_; }
     TD::TOP_CPlusPlusBase* instance11() const { return instance11_; }
     bool hasInstance() const { return instance_ != nullptr || instance11_ != nullptr; }
     // Interface 11: the node's context, as CreateTOPInstance got it.
@@ -286,7 +286,7 @@ private:
     std::unique_ptr<HostContext11> context_;
     TD::OP_NodeInfo nodeInfo_{};
     std::optional<PluginDescription> description_;
-    TOP_CPlusPlusBase* instance_ = nullptr;
+    ::TOP_CPlusPlusBase* instance_ = nullptr;
     std::string error_;
     std::vector<RefusedParameter> refused_;
 

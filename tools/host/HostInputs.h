@@ -23,7 +23,7 @@
 
 namespace kestrik::host {
 
-class HostInputs final : public OP_Inputs {
+class HostInputs final : public ::OP_Inputs {
 public:
     HostInputs() = default;
     ~HostInputs() = default;
@@ -40,12 +40,12 @@ public:
     void noteRead(const char* name) const { find(name); }
 
     int32_t getNumInputs() const override { return 0; }
-    const OP_TOPInput* getInputTOP(int32_t) const override { return nullptr; }
-    const OP_CHOPInput* getInputCHOP(int32_t) const override { return nullptr; }
-    const OP_DATInput* getParDAT(const char* name) const override;
-    const OP_TOPInput* getParTOP(const char* name) const override;
-    const OP_CHOPInput* getParCHOP(const char* name) const override;
-    const OP_ObjectInput* getParObject(const char* name) const override;
+    const ::OP_TOPInput* getInputTOP(int32_t) const override { return nullptr; }
+    const ::OP_CHOPInput* getInputCHOP(int32_t) const override { return nullptr; }
+    const ::OP_DATInput* getParDAT(const char* name) const override;
+    const ::OP_TOPInput* getParTOP(const char* name) const override;
+    const ::OP_CHOPInput* getParCHOP(const char* name) const override;
+    const ::OP_ObjectInput* getParObject(const char* name) const override;
     double getParDouble(const char* name, int32_t index) const override;
     void getParDouble2(const char* name, double& v0, double& v1) const override;
     void getParDouble3(const char* name, double& v0, double& v1, double& v2) const override;

@@ -56,7 +56,7 @@ struct Parameter {
     std::string page;
     bool hasPage = false;
     // A numeric declaration as passed, with its string pointers cleared.
-    OP_NumericParameter numeric;
+    ::OP_NumericParameter numeric;
     std::string defaultText; // a text declaration's default; empty when none
     std::vector<std::string> itemNames; // a menu's
     std::vector<std::string> itemLabels;

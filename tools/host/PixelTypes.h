@@ -11,10 +11,10 @@
 namespace kestrik::host {
 
 // Bytes per pixel of a pixel-type code; 0 for a code the host does not know.
-std::size_t bytesPerPixel(OP_CPUMemPixelType type);
+std::size_t bytesPerPixel(::OP_CPUMemPixelType type);
 
 // The code's name as the host's header spells it; "unknown" for others.
-const char* pixelTypeName(OP_CPUMemPixelType type);
+const char* pixelTypeName(::OP_CPUMemPixelType type);
 
 } // namespace kestrik::host
 

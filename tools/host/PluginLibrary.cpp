@@ -38,15 +38,19 @@ void* PluginLibrary::symbol(const char* name)
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
 }
 
-std::string defaultPluginPath(int interface)
+namespace {
+
+std::string besideThisProgram(const std::string& name)
 {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string self(path, length);
     const std::size_t slash = self.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
-        + (interface >= 11 ? "\\Kestrik_TOP11.dll" : "\\Kestrik_TOP.dll");
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "\\"
+        + name + ".dll";
 }
+
+} // namespace
 
 #else
 
@@ -68,17 +72,25 @@ PluginLibrary::~PluginLibrary()
 
 void* PluginLibrary::symbol(const char* name) { return dlsym(handle_, name); }
 
-std::string defaultPluginPath(int interface)
+namespace {
+
+std::string besideThisProgram(const std::string& name)
 {
     char path[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     const std::string self = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
     const std::size_t slash = self.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash))
-        + (interface >= 11 ? "/Kestrik_TOP11.so" : "/Kestrik_TOP.so");
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + name
+        + ".so";
 }
 
+} // namespace
+
 #endif
+
+std::string defaultPluginPath() { return besideThisProgram("Kestrik_TOP"); }
+
+std::string defaultPluginPath11() { return besideThisProgram("Kestrik_TOP11"); }
 
 bool PluginLibrary::resolve()
 {

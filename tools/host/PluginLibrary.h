@@ -1,5 +1,7 @@
 // A texture-operator library loaded the way the host loads it: by path, with
-// the platform's loader, and its three exports looked up by name.
+// the platform's loader, and its three exports looked up by name. The
+// exports are typed for interface 10; exportsOf11 (HostEmulator.h) takes
+// them as interface 11's, whose names and C signatures are the same.
 //
 // Lifetime: the library stays loaded while the object lives; every instance
 // made through it must be destroyed before.
@@ -13,9 +15,9 @@
 
 namespace kestrik::host {
 
-using FillTOPPluginInfoFunction = void (*)(TOP_PluginInfo*);
-using CreateTOPInstanceFunction = TOP_CPlusPlusBase* (*)(const OP_NodeInfo*, TOP_Context*);
-using DestroyTOPInstanceFunction = void (*)(TOP_CPlusPlusBase*, TOP_Context*);
+using FillTOPPluginInfoFunction = void (*)(::TOP_PluginInfo*);
+using CreateTOPInstanceFunction = ::TOP_CPlusPlusBase* (*)(const ::OP_NodeInfo*, ::TOP_Context*);
+using DestroyTOPInstanceFunction = void (*)(::TOP_CPlusPlusBase*, ::TOP_Context*);
 
 class PluginLibrary {
 public:
@@ -42,9 +44,10 @@ private:
     std::string error_;
 };
 
-// The plug-in library of an interface built beside this program:
-// Kestrik_TOP for interface 10, Kestrik_TOP11 for interface 11.
-std::string defaultPluginPath(int interface = 10);
+// The plug-in library built beside this program: interface 10's
+// (Kestrik_TOP) / interface 11's (Kestrik_TOP11).
+std::string defaultPluginPath();
+std::string defaultPluginPath11();
 
 } // namespace kestrik::host
 

@@ -23,7 +23,7 @@ namespace kestrik::host {
 struct ShownPicture {
     int32_t width = 0; // 0 before the first upload
     int32_t height = 0;
-    OP_CPUMemPixelType pixelType = OP_CPUMemPixelType::RGBA8Fixed;
+    ::OP_CPUMemPixelType pixelType = ::OP_CPUMemPixelType::RGBA8Fixed;
     std::size_t bytesPerPixel = 0;
     std::vector<uint8_t> bytes; // top row first, unpadded
     // Some of it is bytes the cook that named the block did not write.
@@ -46,7 +46,7 @@ struct ShownPicture {
 // Reads a block as the host uploads it: its first row is the picture's
 // bottom row.
 ShownPicture uploadBlock(const std::vector<uint8_t>& block, int32_t width, int32_t height,
-    OP_CPUMemPixelType pixelType, std::size_t bytesPerPixel);
+    ::OP_CPUMemPixelType pixelType, std::size_t bytesPerPixel);
 
 // Bytes per pixel of an interface-11 upload format; 0 for one the host does
 // not take.

@@ -424,8 +424,9 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     }
     addSimulatedCameras(options);
 
-    const std::string path
-        = options.plugin.empty() ? host::defaultPluginPath(options.interface) : options.plugin;
+    const std::string path = !options.plugin.empty() ? options.plugin
+        : options.interface == 10                    ? host::defaultPluginPath()
+                                                     : host::defaultPluginPath11();
     host::PluginLibrary library(path);
     if (!library.loaded()) {
         std::cerr << "kestrik-run: " << library.error() << "\n";
