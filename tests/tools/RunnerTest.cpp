@@ -152,9 +152,10 @@ TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
     EXPECT_EQ(channels,
         (std::vector<std::string>{"frames_delivered", "frames_dropped", "frames_incomplete",
             "frame_id", "frame_time", "camera_fps", "frame_age_ms"}));
-    ASSERT_GE(info["table"].size(), 2U);
-    EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
-    EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));
+    ASSERT_GE(info["table"].size(), 3U);
+    EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["status", "Camera Found"])"));
+    EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
+    EXPECT_EQ(info["table"][2], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));
     // The operator's type name keeps it out of the host's lists.
     EXPECT_EQ(summary["listed"], false);
     EXPECT_FALSE(summary["namingProblems"].empty());
@@ -268,11 +269,11 @@ TEST(RunnerTest, CustomRegionOfAGigeCamera)
     EXPECT_EQ(summary["output"]["height"], 600);
     EXPECT_GT(summary["framesDelivered"].get<long>(), 0);
     const nlohmann::json& table = summary["info"]["table"];
-    ASSERT_GE(table.size(), 13U);
-    EXPECT_EQ(table[5], nlohmann::json::parse(R"(["width", "800"])"));
-    EXPECT_EQ(table[6], nlohmann::json::parse(R"(["height", "600"])"));
-    EXPECT_EQ(table[7], nlohmann::json::parse(R"(["offset_x", "568"])"));
-    EXPECT_EQ(table[8], nlohmann::json::parse(R"(["offset_y", "308"])"));
+    ASSERT_GE(table.size(), 14U);
+    EXPECT_EQ(table[6], nlohmann::json::parse(R"(["width", "800"])"));
+    EXPECT_EQ(table[7], nlohmann::json::parse(R"(["height", "600"])"));
+    EXPECT_EQ(table[8], nlohmann::json::parse(R"(["offset_x", "568"])"));
+    EXPECT_EQ(table[9], nlohmann::json::parse(R"(["offset_y", "308"])"));
 
     const host::ShownPicture last = readPng(folder / "last.png", 4);
     ASSERT_EQ(last.width, 800);

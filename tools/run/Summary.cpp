@@ -99,8 +99,23 @@ void printSummary(std::ostream& out, const nlohmann::json& s)
     }
     for (const char* text : {"warning", "error", "popup"}) {
         const std::string value = s["info"][text].get<std::string>();
-        if (!value.empty()) {
+        if (value.empty()) {
+            continue;
+        }
+        // A text of several lines (the popup) one line each, under its name.
+        if (value.find('\n') == std::string::npos) {
             out << "operator " << text << ": " << value << "\n";
+            continue;
+        }
+        out << "operator " << text << ":\n";
+        std::size_t start = 0;
+        for (std::size_t end = value.find('\n'); start <= value.size();
+             end = value.find('\n', start)) {
+            out << "  " << value.substr(start, end - start) << "\n";
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
         }
     }
     for (const auto& png : s["pngs"]) {
