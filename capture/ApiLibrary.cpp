@@ -31,8 +31,7 @@ std::wstring OwnFolder()
     }
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length
-            = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return {};
         }

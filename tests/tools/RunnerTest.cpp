@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,65 @@ TEST(RunnerTest, CustomRegionOfAGigeCamera)
     }
     EXPECT_EQ(pictureDifference(last, expected), "");
     std::filesystem::remove_all(folder);
+}
+
+// The lines of the runner's report that say what the host shows on the
+// node: "[cook N] warning: ...", "[cook N] warning cleared", the same for
+// the error; each without its cook number, in order.
+std::vector<std::string> nodeMessages(const std::string& out)
+{
+    std::vector<std::string> messages;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t close = line.find("] ");
+        if (line.rfind("[cook ", 0) != 0 || close == std::string::npos) {
+            continue;
+        }
+        const std::string what = line.substr(close + 2);
+        if (what.rfind("warning", 0) == 0 || what.rfind("error", 0) == 0) {
+            messages.push_back(what);
+        }
+    }
+    return messages;
+}
+
+struct MessageCase {
+    const char* name;
+    const char* options;
+    std::vector<std::string> messages;
+};
+
+class RunnerMessageTest : public ::testing::TestWithParam<MessageCase> { };
+
+TEST_P(RunnerMessageTest, PrintsTheNodesWarningAndErrorWhenTheyChange)
+{
+    const Result r = run(std::string("--rate 200 ") + GetParam().options);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(nodeMessages(r.out), GetParam().messages) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunnerMessageTest,
+    ::testing::Values(MessageCase{"CameraThroughout", "--cooks 20", {}},
+        MessageCase{"NoCamera", "--cooks 20 --cameras 0", {"warning: Cannot find cameras!"}},
+        // Let go at the first cook after the unplug, looked for from the
+        // next; found at the first after the plug.
+        MessageCase{"CameraUnpluggedAndBack", "--cooks 60 --unplug 10 --plug 40",
+            {"warning: Cannot find cameras!", "warning cleared"}},
+        MessageCase{"ActiveOffEndsTheWarning", "--cooks 40 --cameras 0 --active-off 20",
+            {"warning: Cannot find cameras!", "warning cleared"}},
+        MessageCase{"NoTransportLayer", "--cooks 20 --no-transport-layer",
+            {"error: No Vimba: the camera API did not start (-16, no transport layer is "
+             "installed: install the Vimba runtime with its GigE or USB transport layer)"}}),
+    CaseName());
+
+TEST(RunnerTest, SummaryShowsThePopupLineByLine)
+{
+    const Result r = run("--cooks 20 --cameras 0");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("operator warning: Cannot find cameras!\n"), std::string::npos) << r.out;
+    const std::regex popup(R"(operator popup:\n  [0-9]+\.[0-9] s ago: Vimba Startup!\n)"
+                           R"(  [0-9]+\.[0-9] s ago: Cannot find cameras! \(21 times\)\n)");
+    EXPECT_TRUE(std::regex_search(r.out, popup)) << r.out;
 }
 
 struct RefusalCase {
