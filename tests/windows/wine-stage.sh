@@ -123,3 +123,43 @@ if [ -z "${seconds}" ] || ! awk -v s="${seconds}" 'BEGIN { exit !(s >= 5.9 && s 
     exit 1
 fi
 echo "=== windows: passed (${frames} frames in the host buffer, ${seconds} s)"
+
+# The plug-in where the camera runtime is not installed: the runner and the
+# DLL in a folder without VimbaCPP.dll. The DLL delay-loads the camera API,
+# so the host loads it, the node cooks and says why it shows nothing.
+echo "=== windows: the plug-in without the camera runtime"
+dump=$(x86_64-w64-mingw32-objdump -p "${bin}/Kestrik_TOP.dll")
+if printf '%s\n' "${dump}" | sed -n 's/^[[:space:]]*DLL Name: //p' | grep -qx VimbaCPP.dll; then
+    echo "Kestrik_TOP.dll imports VimbaCPP.dll at load; it must delay-load it" >&2
+    exit 1
+fi
+bare=build/windows/without-runtime
+rm -rf "${bare}"
+mkdir -p "${bare}"
+cp "${bin}/kestrik-run.exe" "${bin}/Kestrik_TOP.dll" "${bare}/"
+out=$("${wine}" "${bare}/kestrik-run.exe" --cooks 30 --rate 60 2>&1 | tr -d '\r') || {
+    printf '%s\n' "${out}" >&2
+    echo "the runner did not run the plug-in without VimbaCPP.dll" >&2
+    exit 1
+}
+printf '%s\n' "${out}" | grep -v -e '^parameter ' -e '^info '
+error='[cook 0] error: No Vimba: VimbaCPP.dll not found (install the Vimba runtime, or put its VimbaCPP.dll and VimbaC.dll beside the plug-in)'
+if ! printf '%s\n' "${out}" | grep -qxF "${error}" ||
+    ! printf '%s\n' "${out}" | grep -qx 'cooks: 30 in [0-9.]* s'; then
+    echo "expected 30 cooks and the line: ${error}" >&2
+    exit 1
+fi
+# With VimbaCPP.dll beside the plug-in only (not beside the program that
+# loads it, nor on the search path), the plug-in finds it there.
+beside=build/windows/runtime-beside-plugin
+rm -rf "${beside}"
+mkdir -p "${beside}"
+cp "${bin}/Kestrik_TOP.dll" "${bin}/VimbaCPP.dll" "${beside}/"
+out=$("${wine}" "${bare}/kestrik-run.exe" --cooks 10 "${beside}/Kestrik_TOP.dll" 2>&1 | tr -d '\r')
+if ! printf '%s\n' "${out}" | grep -qx 'Vimba Startup!' ||
+    ! printf '%s\n' "${out}" | grep -qxF '[cook 0] warning: Cannot find cameras!'; then
+    printf '%s\n' "${out}" >&2
+    echo "the plug-in did not load VimbaCPP.dll from its own folder" >&2
+    exit 1
+fi
+echo "=== windows: passed without the camera runtime"
