@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -353,9 +352,22 @@ TEST(RunnerTest, SummaryShowsThePopupLineByLine)
     const Result r = run("--cooks 20 --cameras 0");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("operator warning: Cannot find cameras!\n"), std::string::npos) << r.out;
-    const std::regex popup(R"(operator popup:\n  [0-9]+\.[0-9] s ago: Vimba Startup!\n)"
-                           R"(  [0-9]+\.[0-9] s ago: Cannot find cameras! \(21 times\)\n)");
-    EXPECT_TRUE(std::regex_search(r.out, popup)) << r.out;
+    // Each of the popup's lines indented under it; the ages are the real
+    // clock's, so only their form is known.
+    const std::size_t popup = r.out.find("operator popup:\n");
+    ASSERT_NE(popup, std::string::npos) << r.out;
+    std::istringstream in(r.out.substr(popup));
+    std::string line;
+    std::getline(in, line);
+    const auto aged = [](const std::string& text, const std::string& ending) {
+        const std::size_t ago = text.find(" s ago: ");
+        return text.rfind("  ", 0) == 0 && ago != std::string::npos
+            && text.find_first_not_of("0123456789.", 2) == ago && text.substr(ago + 8) == ending;
+    };
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_TRUE(aged(line, "Vimba Startup!")) << line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_TRUE(aged(line, "Cannot find cameras! (21 times)")) << line;
 }
 
 struct RefusalCase {
