@@ -418,8 +418,11 @@ TEST_F(NodeMessagesTest, TextsReadOnHostThreadsWhileTheCameraComesAndGoes)
         while (!done.load()) {
             const host::CookReport report = host_->cook();
             const std::string& warning = report.info.warning;
+            // A camera pulled between its discovery and its format is a
+            // refused format, too.
             EXPECT_TRUE(warning.empty() || warning == "Cannot find cameras!"
-                || warning == "Reset timed out" || warning.rfind("Reset device: ", 0) == 0)
+                || warning == "Cannot set pixel format" || warning == "Reset timed out"
+                || warning.rfind("Reset device: ", 0) == 0)
                 << warning;
             EXPECT_EQ(report.info.error, "");
             EXPECT_FALSE(report.info.popup.empty());
