@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "ApiLibrary.h"
 #include "ApiUsers.h"
 #include "CameraClaims.h"
 #include "CameraSetup.h"
@@ -23,11 +24,11 @@ using AVT::VmbAPI::FeaturePtr;
 using AVT::VmbAPI::IFrameObserverPtr;
 
 CaptureSession::CaptureSession(ResetTiming& timing, std::shared_ptr<FrameSignal> signal)
-    : system(AVT::VmbAPI::VimbaSystem::GetInstance())
-    , frameCounts(std::make_shared<FrameCounts>())
+    : frameCounts(std::make_shared<FrameCounts>())
     , frameSignal(std::move(signal))
     , cameraList(new CameraListObserver())
     , resetTiming(timing)
+    , statusLog(timing)
 { }
 
 CaptureSession::~CaptureSession() { End(); }
@@ -35,15 +36,33 @@ CaptureSession::~CaptureSession() { End(); }
 bool CaptureSession::Begin()
 {
     MutexLock lock(captureLock);
+    std::string failure;
     try {
-        apiStarted = ApiUsers::Join(system);
+        if (!ApiLibrary::Load(failure)) {
+            MutexLock infoHeld(infoLock);
+            startupFailure = failure;
+            return false;
+        }
+        system = &AVT::VmbAPI::VimbaSystem::GetInstance();
+        const VmbErrorType started = ApiUsers::Join(*system);
+        apiStarted = started == VmbErrorSuccess;
         if (apiStarted) {
             // Without the reports (a camera API that has none to give) a
             // camera that leaves is noticed only by "Active" off and on.
-            cameraListRegistered = system.RegisterCameraListObserver(cameraList) == VmbErrorSuccess;
+            cameraListRegistered
+                = system->RegisterCameraListObserver(cameraList) == VmbErrorSuccess;
+        } else {
+            failure = ApiUsers::StartupFailure(started);
         }
     } catch (...) {
         // As a failed start-up, unless the API started: it is left at End.
+        if (!apiStarted) {
+            failure = "the camera API did not start";
+        }
+    }
+    if (!apiStarted) {
+        MutexLock infoHeld(infoLock);
+        startupFailure = failure;
     }
     return apiStarted;
 }
@@ -74,13 +93,13 @@ void CaptureSession::End()
     try {
         if (cameraListRegistered) {
             // Waits for a report in progress; none comes afterwards.
-            system.UnregisterCameraListObserver(cameraList);
+            system->UnregisterCameraListObserver(cameraList);
             cameraListRegistered = false;
         }
     } catch (...) {
     }
     try {
-        ApiUsers::Leave(system);
+        ApiUsers::Leave(*system);
     } catch (...) {
     }
     apiStarted = false;
@@ -121,6 +140,9 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
         // Another format or camera, or a camera that came or went, is worth
         // a try; so is "Active" off and on.
         formatRefused = false;
+    }
+    if (!activeNow) {
+        statusLog.ResolveAll(); // nothing is asked of the camera
     }
     active = activeNow;
     if (wanted.Differs(settings)) {
@@ -258,7 +280,7 @@ bool CaptureSession::CameraGone()
         return false;
     }
     CameraPtrVector cameras;
-    if (system.GetCameras(cameras) != VmbErrorSuccess) {
+    if (system->GetCameras(cameras) != VmbErrorSuccess) {
         return true; // cannot tell: let it go, and look for it again
     }
     for (const CameraPtr& listed : cameras) {
@@ -285,21 +307,23 @@ void CaptureSession::StartCapture()
 void CaptureSession::StartSteps()
 {
     if (!apiStarted) {
-        status::Write(status::kNoVimba);
+        statusLog.Write(status::kNoVimba);
         return;
     }
 
     CameraPtrVector cameras;
-    const bool listed = system.GetCameras(cameras) == VmbErrorSuccess;
+    const bool listed = system->GetCameras(cameras) == VmbErrorSuccess;
     if (listed) {
         TakeCamera(cameras);
         ShowCameraList(cameras);
     }
     if (!listed || SP_ISNULL(camera)) {
-        status::Write(status::kCannotFindCameras);
+        statusLog.Raise(StatusLog::Problem::Capture, status::kCannotFindCameras);
         return;
     }
-    status::Write(status::kCameraFound);
+    statusLog.Write(status::kCameraFound);
+    statusLog.Resolve(StatusLog::Problem::Capture);
+    statusLog.Resolve(StatusLog::Problem::Reset);
 
     if (SP_ACCESS(camera)->Open(VmbAccessModeFull) != VmbErrorSuccess) {
         LetGo(); // not opened: nothing to stop or close
@@ -317,7 +341,7 @@ void CaptureSession::StartSteps()
         // Frames of a format the node did not set could not be shown: the
         // camera is let go until the format asked for changes or "Active"
         // goes off and on.
-        status::Write(status::kCannotSetPixelFormat);
+        statusLog.Raise(StatusLog::Problem::Capture, status::kCannotSetPixelFormat);
         formatRefused = true;
         SP_ACCESS(camera)->Close();
         LetGo();
@@ -410,18 +434,25 @@ void CaptureSession::LoadCameraSetup()
     if (const char* set = UserSetName(settings.userSet)) {
         if (LoadUserSet(held, settings.userSet, resetTiming)) {
             shown.userSet = set;
+            statusLog.Resolve(StatusLog::Problem::UserSet);
         } else {
-            status::Write(status::kCannotLoadUserSet, set);
+            statusLog.Raise(StatusLog::Problem::UserSet, status::kCannotLoadUserSet, set);
         }
+    } else {
+        statusLog.Resolve(StatusLog::Problem::UserSet);
     }
     if (!settings.settingsFile.empty()) {
         const VmbErrorType loaded = LoadSettingsFile(held, settings.settingsFile);
         if (loaded == VmbErrorSuccess) {
             shown.settingsFile = "loaded";
+            statusLog.Resolve(StatusLog::Problem::SettingsFile);
         } else {
             shown.settingsFile = std::to_string(loaded);
-            status::Write(status::kCannotLoadCameraSettings, loaded);
+            statusLog.Raise(
+                StatusLog::Problem::SettingsFile, status::kCannotLoadCameraSettings, loaded);
         }
+    } else {
+        statusLog.Resolve(StatusLog::Problem::SettingsFile);
     }
     SetInfo(std::move(shown));
 }
@@ -499,7 +530,7 @@ const char* CaptureSession::SetPixelFormat()
     const auto setBayer = [&]() -> const char* {
         for (const char* bayer : kPixelFormatsBayer) {
             if (set(bayer)) {
-                status::Write(status::kSetPixelFormat, bayer);
+                statusLog.Write(status::kSetPixelFormat, bayer);
                 return bayer;
             }
         }
@@ -514,7 +545,7 @@ const char* CaptureSession::SetPixelFormat()
     if (settings.format == FormatChoice::Mono16) {
         for (const char* grey : kPixelFormatsMono16) {
             if (set(grey)) {
-                status::Write(status::kSetPixelFormat, grey);
+                statusLog.Write(status::kSetPixelFormat, grey);
                 pixelType = kPixelTypeR16;
                 return grey;
             }
@@ -538,7 +569,7 @@ const char* CaptureSession::SetPixelFormat()
         return nullptr;
     }
     pixelType = kPixelTypeR8;
-    status::Write(status::kSetPixelFormatMono8);
+    statusLog.Write(status::kSetPixelFormatMono8);
     return kPixelFormatMono;
 }
 
@@ -556,20 +587,20 @@ const char* CaptureSession::KeepPixelFormat(const FeaturePtr& format)
     }
     for (const char* bayer : kPixelFormatsBayer) {
         if (current == bayer) {
-            status::Write(status::kSetPixelFormat, bayer);
+            statusLog.Write(status::kSetPixelFormat, bayer);
             pixelType = kPixelTypeRGBA8;
             return bayer;
         }
     }
     for (const char* grey : kPixelFormatsMono16) {
         if (current == grey) {
-            status::Write(status::kSetPixelFormat, grey);
+            statusLog.Write(status::kSetPixelFormat, grey);
             pixelType = kPixelTypeR16;
             return grey;
         }
     }
     if (current == kPixelFormatMono) {
-        status::Write(status::kSetPixelFormatMono8);
+        statusLog.Write(status::kSetPixelFormatMono8);
         pixelType = kPixelTypeR8;
         return kPixelFormatMono;
     }
@@ -597,9 +628,9 @@ void CaptureSession::Teardown(Claim claim) noexcept
         } catch (...) {
         }
         try {
-            status::Write(status::kEndCapture);
+            statusLog.Write(status::kEndCapture);
             SP_ACCESS(camera)->Close();
-            status::Write(status::kClosedCamera);
+            statusLog.Write(status::kClosedCamera);
         } catch (...) {
         }
     }
@@ -653,7 +684,7 @@ void CaptureSession::RefreshCameraList()
         return;
     }
     CameraPtrVector cameras;
-    if (system.GetCameras(cameras) != VmbErrorSuccess) {
+    if (system->GetCameras(cameras) != VmbErrorSuccess) {
         cameras.clear();
     }
     ShowCameraList(cameras);
@@ -684,6 +715,12 @@ void CaptureSession::SetInfo(CaptureInfo captureInfo)
 {
     MutexLock lock(infoLock);
     shownInfo = std::move(captureInfo);
+}
+
+std::string CaptureSession::StartupFailure() const
+{
+    MutexLock lock(infoLock);
+    return startupFailure;
 }
 
 CaptureInfo CaptureSession::Info() const

@@ -31,6 +31,7 @@
 #include "Images.h"
 #include "Mutex.h"
 #include "ResetTiming.h"
+#include "StatusLog.h"
 #include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
@@ -113,8 +114,10 @@ public:
     CaptureSession& operator=(const CaptureSession&) = delete;
 
     // Joins the process's users of the camera API (the first starts it) and
-    // has camera-list changes reported. False when the API cannot start:
-    // every start then writes "No Vimba".
+    // has camera-list changes reported. False when the API cannot start
+    // (StartupFailure says why; its library is not loaded or its start-up
+    // failed): every start then writes "No Vimba", and no call is made on
+    // the API.
     bool Begin() EXCLUDES(captureLock);
     // Ends a reset in progress and waits for its worker, stops capture and
     // leaves the camera API's users (the last shuts the API down). Returns
@@ -191,6 +194,12 @@ public:
     // call on the camera API.
     std::vector<std::pair<std::string, std::string>> Cameras() const EXCLUDES(infoLock);
     const FrameCounts& Counts() const { return *frameCounts; }
+    // Why Begin could not start the camera API, for the user; empty when it
+    // did or was not asked yet. Any thread.
+    std::string StartupFailure() const EXCLUDES(infoLock);
+    // This session's status lines and the problems that stand; any thread.
+    StatusLog& Log() { return statusLog; }
+    const StatusLog& Log() const { return statusLog; }
 
     // The state, as it is at the moment of asking.
     bool Capturing() EXCLUDES(captureLock);
@@ -281,7 +290,9 @@ private:
     // format asked for or the camera named changes, a camera is plugged in
     // or out, or "Active" goes off.
     bool formatRefused GUARDED_BY(captureLock) = false;
-    AVT::VmbAPI::VimbaSystem& system;
+    // The camera API, once Begin found its library; null before (no call
+    // into the API is made without it).
+    AVT::VmbAPI::VimbaSystem* system GUARDED_BY(captureLock) = nullptr;
     // The camera this instance holds: claimed, open and acquiring, from a
     // successful start until the next stop; none otherwise.
     AVT::VmbAPI::CameraPtr camera GUARDED_BY(captureLock);
@@ -325,8 +336,12 @@ private:
     // Cuts the worker's pauses short; made anew for each reset.
     std::shared_ptr<Interruption> resetInterruption GUARDED_BY(captureLock);
 
+    // Every status line of the session goes through it.
+    StatusLog statusLog;
+
     mutable Mutex infoLock;
     CaptureInfo shownInfo GUARDED_BY(infoLock);
+    std::string startupFailure GUARDED_BY(infoLock);
 };
 
 } // namespace kestrik

@@ -79,11 +79,12 @@ void CaptureSession::ResetSteps()
         if (found != VmbErrorSuccess || SP_ISNULL(command)) {
             // Capture still runs; the next cooks deliver again.
             resetting = false;
-            status::Write(status::kResetDevice, found);
+            statusLog.Raise(StatusLog::Problem::Reset, status::kResetDevice, found);
             return;
         }
         SP_ACCESS(command)->RunCommand();
-        status::Write(status::kResettingDevice);
+        statusLog.Write(status::kResettingDevice);
+        statusLog.Resolve(StatusLog::Problem::Reset);
     }
 
     // Asked at least once, then again after each pause until done or the
@@ -113,7 +114,11 @@ void CaptureSession::ResetSteps()
             resetting = false;
             return;
         }
-        status::Write(done ? status::kResetDone : status::kResetTimedOut);
+        if (done) {
+            statusLog.Write(status::kResetDone);
+        } else {
+            statusLog.Raise(StatusLog::Problem::Capture, status::kResetTimedOut);
+        }
         capturing = false;
         // The claim stays while the device reboots: no other node takes the
         // camera meanwhile.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Parameters.h"
 #include "StatusLines.h"
@@ -16,8 +19,25 @@ using namespace hostapi;
 namespace {
 
 constexpr int32_t kInfoChannels = 7;
-constexpr int32_t kInfoRows = 17;
+constexpr int32_t kInfoRows = 18;
 constexpr int32_t kInfoColumns = 2;
+
+// How long ago, for a person: "4.2 s", "12 min 5 s", "3 h 20 min".
+std::string Ago(ResetTiming::TimePoint then, ResetTiming::TimePoint now)
+{
+    const double seconds = now > then ? std::chrono::duration<double>(now - then).count() : 0.0;
+    char text[48];
+    if (seconds < 60.0) {
+        std::snprintf(text, sizeof text, "%.1f s", seconds);
+    } else if (seconds < 3600.0) {
+        const auto whole = static_cast<long>(seconds);
+        std::snprintf(text, sizeof text, "%ld min %ld s", whole / 60, whole % 60);
+    } else {
+        const auto minutes = static_cast<long>(seconds / 60.0);
+        std::snprintf(text, sizeof text, "%ld h %ld min", minutes / 60, minutes % 60);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -27,14 +47,14 @@ CameraNode::CameraNode(ResetTiming& timing, std::shared_ptr<FrameSignal> signal)
     if (!session.Begin()) {
         return; // "No Vimba" at each start
     }
-    status::Write(status::kVimbaStartup);
+    session.Log().Write(status::kVimbaStartup);
     session.Start();
 }
 
 CameraNode::~CameraNode()
 {
     session.End();
-    status::Write(status::kVimbaShutdown);
+    session.Log().Write(status::kVimbaShutdown);
 }
 
 bool CameraNode::Follow(const OP_Inputs& inputs) noexcept
@@ -126,9 +146,12 @@ void CameraNode::InfoTableEntries(
             entries.values[1]->setString(listed ? info.cameras[camera].second.c_str() : "");
             return;
         }
-        // Each row a name and what the camera reads back; empty while no
-        // camera is held or it lacks the feature.
+        // The status line first, where a user reading the table looks
+        // first; then each row a name and what the camera reads back, empty
+        // while no camera is held or it lacks the feature.
+        const std::string last = index == 0 ? session.Log().Last() : std::string();
         const std::pair<const char*, const std::string*> rows[kInfoRows] = {
+            {"status", &last},
             {"camera_id", &info.cameraId},
             {"pixel_format", &info.pixelFormat},
             {"serial_number", &info.serialNumber},
@@ -153,6 +176,51 @@ void CameraNode::InfoTableEntries(
     }
 }
 
+void CameraNode::Warning(OP_String& warning) noexcept
+{
+    try {
+        const std::string line = session.Log().Warning();
+        if (!line.empty()) {
+            warning.setString(line.c_str());
+        }
+    } catch (...) {
+    }
+}
+
+void CameraNode::Error(OP_String& error) noexcept
+{
+    try {
+        const std::string failure = session.StartupFailure();
+        if (!failure.empty()) {
+            error.setString((std::string(status::kNoVimba) + ": " + failure).c_str());
+        }
+    } catch (...) {
+    }
+}
+
+void CameraNode::Popup(OP_String& popup) noexcept
+{
+    try {
+        const std::vector<StatusLog::Entry> kept = session.Log().Kept();
+        if (kept.empty()) {
+            return;
+        }
+        const ResetTiming::TimePoint now = session.Log().Now();
+        std::string text;
+        for (const StatusLog::Entry& entry : kept) {
+            if (!text.empty()) {
+                text += '\n';
+            }
+            text += Ago(entry.written, now) + " ago: " + entry.line;
+            if (entry.times > 1) {
+                text += " (" + std::to_string(entry.times) + " times)";
+            }
+        }
+        popup.setString(text.c_str());
+    } catch (...) {
+    }
+}
+
 void CameraNode::SetupParameters(OP_ParameterManager& manager) noexcept
 {
     try {
@@ -168,7 +236,7 @@ void CameraNode::Pulse(const char* name) noexcept
     }
     try {
         if (std::strcmp(name, kParReset) == 0) {
-            status::Write(status::kResetPulsed);
+            session.Log().Write(status::kResetPulsed);
             session.Reset();
         } else if (std::strcmp(name, kParSofttrigger) == 0) {
             session.SoftTrigger();

@@ -45,7 +45,8 @@ public:
     // shown frame's arrival to the moment it was written for the host).
     int32_t InfoChannelCount() const;
     void InfoChannel(int32_t index, hostapi::OP_InfoCHOPChan& chan) noexcept;
-    // A row a setting the camera reads back ("camera_id", "pixel_format",
+    // First "status", the status line written last; then a row a setting
+    // the camera reads back ("camera_id", "pixel_format",
     // "serial_number", "exposure_time", "gain", the region, "frame_rate",
     // the transport, "user_set", "settings_file", "trigger",
     // "white_balance"), each a name and a value; then one row per camera the
@@ -54,6 +55,19 @@ public:
     void InfoTableSize(hostapi::OP_InfoDATSize& size) noexcept;
     void InfoTableEntries(
         int32_t index, int32_t nEntries, hostapi::OP_InfoDATEntries& entries) noexcept;
+
+    // The host asks these at every cook; none calls the camera API.
+    // The line of this node's problem that stands (see StatusLog), while it
+    // stands; nothing otherwise.
+    void Warning(hostapi::OP_String& warning) noexcept;
+    // "No Vimba: " and why, while the camera API could not be started for
+    // this node; nothing otherwise.
+    void Error(hostapi::OP_String& error) noexcept;
+    // The node's last StatusLog::kKept status lines, oldest first, a line
+    // each: how long ago it was written, and the line ("4.2 s ago: Camera
+    // Found"); a line written several times in a row once, with the time of
+    // the last and how often ("(12 times)"). Nothing before the first line.
+    void Popup(hostapi::OP_String& popup) noexcept;
 
     // Declares every parameter (see Parameters.h).
     void SetupParameters(hostapi::OP_ParameterManager& manager) noexcept;

@@ -41,6 +41,11 @@ public:
     bool getInfoDATSize(OP_InfoDATSize* infoSize, void* reserved1) override;
     void getInfoDATEntries(
         int32_t index, int32_t nEntries, OP_InfoDATEntries* entries, void* reserved1) override;
+    // The node's standing problem, the camera API's failure to start, and
+    // its last status lines (see CameraNode).
+    void getWarningString(OP_String* warning, void* reserved1) override;
+    void getErrorString(OP_String* error, void* reserved1) override;
+    void getInfoPopupString(OP_String* popup, void* reserved1) override;
     void setupParameters(OP_ParameterManager* manager, void* reserved1) override;
     void pulsePressed(const char* name, void* reserved1) override;
 

@@ -63,6 +63,18 @@ void Kestrik_TOP::getInfoDATEntries(
     node.InfoTableEntries(index, nEntries, *entries);
 }
 
+void Kestrik_TOP::getWarningString(TD::OP_String* warning, void* /*reserved1*/)
+{
+    node.Warning(*warning);
+}
+
+void Kestrik_TOP::getErrorString(TD::OP_String* error, void* /*reserved1*/) { node.Error(*error); }
+
+void Kestrik_TOP::getInfoPopupString(TD::OP_String* popup, void* /*reserved1*/)
+{
+    node.Popup(*popup);
+}
+
 void Kestrik_TOP::setupParameters(TD::OP_ParameterManager* manager, void* /*reserved1*/)
 {
     node.SetupParameters(*manager);

@@ -42,6 +42,9 @@ public:
     bool getInfoDATSize(TD::OP_InfoDATSize* infoSize, void* reserved1) override;
     void getInfoDATEntries(
         int32_t index, int32_t nEntries, TD::OP_InfoDATEntries* entries, void* reserved1) override;
+    void getWarningString(TD::OP_String* warning, void* reserved1) override;
+    void getErrorString(TD::OP_String* error, void* reserved1) override;
+    void getInfoPopupString(TD::OP_String* popup, void* reserved1) override;
     void setupParameters(TD::OP_ParameterManager* manager, void* reserved1) override;
     void pulsePressed(const char* name, void* reserved1) override;
     // The entries of "Camera": one per camera listed, its ID, with its

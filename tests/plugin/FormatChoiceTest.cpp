@@ -169,9 +169,9 @@ protected:
         EXPECT_FALSE(simulator().isAcquiring(0));
         cook(); // nothing retried; the host reads the info afterwards
         const host::NodeInfo info = host_->info();
-        ASSERT_GE(info.table.size(), 2U);
-        EXPECT_EQ(info.table[0][1], "") << "a camera reported as held";
-        EXPECT_EQ(info.table[1][1], "") << "a pixel format reported as set";
+        ASSERT_GE(info.table.size(), 3U);
+        EXPECT_EQ(info.table[1][1], "") << "a camera reported as held";
+        EXPECT_EQ(info.table[2][1], "") << "a pixel format reported as set";
     }
 };
 

@@ -92,9 +92,9 @@ TEST_P(FrameRateTest, WrittenUnderTheFamilysNameAtTheStart)
     EXPECT_DOUBLE_EQ(std::stod(simulator().featureValue(0, c.rateFeature)), c.result);
     EXPECT_DOUBLE_EQ(simulator().frameRateInForce(0), c.inForce);
     const host::NodeInfo info = host_->info();
-    ASSERT_GE(info.table.size(), 13U);
-    EXPECT_EQ(info.table[10][0], "frame_rate");
-    EXPECT_DOUBLE_EQ(std::stod(info.table[10][1]), c.result);
+    ASSERT_GE(info.table.size(), 14U);
+    EXPECT_EQ(info.table[11][0], "frame_rate");
+    EXPECT_DOUBLE_EQ(std::stod(info.table[11][1]), c.result);
     expectFramesFlow();
 }
 
@@ -153,7 +153,7 @@ TEST_P(FrameRateChangeTest, WrittenAtOnceWithNoRestart)
     EXPECT_TRUE(callsNamed("StopContinuousImageAcquisition").empty());
     EXPECT_DOUBLE_EQ(std::stod(simulator().featureValue(0, c.rateFeature)), 40.0);
     EXPECT_DOUBLE_EQ(simulator().frameRateInForce(0), 40.0);
-    EXPECT_DOUBLE_EQ(std::stod(host_->info().table[10][1]), 40.0);
+    EXPECT_DOUBLE_EQ(std::stod(host_->info().table[11][1]), 40.0);
     expectFramesFlow();
 }
 

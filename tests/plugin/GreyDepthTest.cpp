@@ -83,7 +83,7 @@ TEST_P(GreyDepthTest, DeepestGreyShownAsR16ShiftedUpright)
     EXPECT_EQ(pictureDifference(
                   shown(), greyPicture(simulator().counts(0).produced - 1, 1280, 1024, c.format)),
         "");
-    EXPECT_EQ(host_->info().table[1], (std::vector<std::string>{"pixel_format", c.formatName}));
+    EXPECT_EQ(host_->info().table[2], (std::vector<std::string>{"pixel_format", c.formatName}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cameras, GreyDepthTest,

@@ -266,10 +266,11 @@ TEST_F(RegionTest, InfoTableReadsTheRegionBack)
     restart();
     cook();
     const host::NodeInfo info = host_->info();
-    ASSERT_GE(info.table.size(), 13U);
-    // The rows of the region, frame rate and transport; those of the set-up
-    // and the camera list follow.
-    EXPECT_EQ(std::vector<std::vector<std::string>>(info.table.begin(), info.table.begin() + 13),
+    ASSERT_GE(info.table.size(), 14U);
+    // After the status line, the rows of the region, frame rate and
+    // transport; those of the set-up and the camera list follow.
+    EXPECT_EQ(
+        std::vector<std::vector<std::string>>(info.table.begin() + 1, info.table.begin() + 14),
         (std::vector<std::vector<std::string>>{{"camera_id", "DEV_SIM0"}, {"pixel_format", "Mono8"},
             {"serial_number", "SIM0"}, {"exposure_time", ""}, {"gain", ""}, {"width", "800"},
             {"height", "600"}, {"offset_x", "568"}, {"offset_y", "308"}, {"binning", "1"},

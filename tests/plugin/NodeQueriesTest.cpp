@@ -32,10 +32,11 @@ TEST_F(NodeQueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
     EXPECT_EQ(info.channels[4].name, "frame_time");
     EXPECT_EQ(info.channels[5].name, "camera_fps");
     EXPECT_EQ(info.channels[6].name, "frame_age_ms");
-    ASSERT_EQ(info.table.size(), 18U) << "17 rows and the one camera listed";
-    EXPECT_EQ(info.table[0], (std::vector<std::string>{"camera_id", "DEV_SIM0"}));
-    EXPECT_EQ(info.table[1], (std::vector<std::string>{"pixel_format", "RGB8Packed"}));
-    EXPECT_EQ(info.table[17],
+    ASSERT_EQ(info.table.size(), 19U) << "18 rows and the one camera listed";
+    EXPECT_EQ(info.table[0], (std::vector<std::string>{"status", "Camera Found"}));
+    EXPECT_EQ(info.table[1], (std::vector<std::string>{"camera_id", "DEV_SIM0"}));
+    EXPECT_EQ(info.table[2], (std::vector<std::string>{"pixel_format", "RGB8Packed"}));
+    EXPECT_EQ(info.table[18],
         (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, this node"}));
 }
 

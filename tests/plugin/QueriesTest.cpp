@@ -84,7 +84,7 @@ TEST_F(QueriesTest, InfoChannelsAndTableSize)
     alignas(8) unsigned char record[52];
     std::memset(record, kUnwritten, sizeof record);
     EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));
-    EXPECT_EQ(at<int32_t>(record, 0), 17); // no camera is listed
+    EXPECT_EQ(at<int32_t>(record, 0), 18); // no camera is listed
     EXPECT_EQ(at<int32_t>(record, 4), 2);
     EXPECT_EQ(record[8], 0);
     expectOnlyWritten(record, sizeof record, {{0, 9}});

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,9 +159,10 @@ TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
     EXPECT_EQ(channels,
         (std::vector<std::string>{"frames_delivered", "frames_dropped", "frames_incomplete",
             "frame_id", "frame_time", "camera_fps", "frame_age_ms"}));
-    ASSERT_GE(info["table"].size(), 2U);
-    EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
-    EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));
+    ASSERT_GE(info["table"].size(), 3U);
+    EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["status", "Camera Found"])"));
+    EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
+    EXPECT_EQ(info["table"][2], nlohmann::json::parse(R"(["pixel_format", "RGB8Packed"])"));
     // The operator's type name keeps it out of the host's lists.
     EXPECT_EQ(summary["listed"], false);
     EXPECT_FALSE(summary["namingProblems"].empty());
@@ -274,11 +276,11 @@ TEST(RunnerTest, CustomRegionOfAGigeCamera)
     EXPECT_EQ(summary["output"]["height"], 600);
     EXPECT_GT(summary["framesDelivered"].get<long>(), 0);
     const nlohmann::json& table = summary["info"]["table"];
-    ASSERT_GE(table.size(), 13U);
-    EXPECT_EQ(table[5], nlohmann::json::parse(R"(["width", "800"])"));
-    EXPECT_EQ(table[6], nlohmann::json::parse(R"(["height", "600"])"));
-    EXPECT_EQ(table[7], nlohmann::json::parse(R"(["offset_x", "568"])"));
-    EXPECT_EQ(table[8], nlohmann::json::parse(R"(["offset_y", "308"])"));
+    ASSERT_GE(table.size(), 14U);
+    EXPECT_EQ(table[6], nlohmann::json::parse(R"(["width", "800"])"));
+    EXPECT_EQ(table[7], nlohmann::json::parse(R"(["height", "600"])"));
+    EXPECT_EQ(table[8], nlohmann::json::parse(R"(["offset_x", "568"])"));
+    EXPECT_EQ(table[9], nlohmann::json::parse(R"(["offset_y", "308"])"));
 
     const host::ShownPicture last = readPng(folder / "last.png", 4);
     ASSERT_EQ(last.width, 800);
@@ -300,6 +302,78 @@ TEST(RunnerTest, CustomRegionOfAGigeCamera)
     }
     EXPECT_EQ(pictureDifference(last, expected), "");
     std::filesystem::remove_all(folder);
+}
+
+// The lines of the runner's report that say what the host shows on the
+// node: "[cook N] warning: ...", "[cook N] warning cleared", the same for
+// the error; each without its cook number, in order.
+std::vector<std::string> nodeMessages(const std::string& out)
+{
+    std::vector<std::string> messages;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t close = line.find("] ");
+        if (line.rfind("[cook ", 0) != 0 || close == std::string::npos) {
+            continue;
+        }
+        const std::string what = line.substr(close + 2);
+        if (what.rfind("warning", 0) == 0 || what.rfind("error", 0) == 0) {
+            messages.push_back(what);
+        }
+    }
+    return messages;
+}
+
+struct MessageCase {
+    const char* name;
+    const char* options;
+    std::vector<std::string> messages;
+};
+
+class RunnerMessageTest : public ::testing::TestWithParam<MessageCase> { };
+
+TEST_P(RunnerMessageTest, PrintsTheNodesWarningAndErrorWhenTheyChange)
+{
+    const Result r = run(std::string("--rate 200 ") + GetParam().options);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(nodeMessages(r.out), GetParam().messages) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunnerMessageTest,
+    ::testing::Values(MessageCase{"CameraThroughout", "--cooks 20", {}},
+        MessageCase{"NoCamera", "--cooks 20 --cameras 0", {"warning: Cannot find cameras!"}},
+        // Let go at the first cook after the unplug, looked for from the
+        // next; found at the first after the plug.
+        MessageCase{"CameraUnpluggedAndBack", "--cooks 60 --unplug 10 --plug 40",
+            {"warning: Cannot find cameras!", "warning cleared"}},
+        MessageCase{"ActiveOffEndsTheWarning", "--cooks 40 --cameras 0 --active-off 20",
+            {"warning: Cannot find cameras!", "warning cleared"}},
+        MessageCase{"NoTransportLayer", "--cooks 20 --no-transport-layer",
+            {"error: No Vimba: the camera API did not start (-16, no transport layer is "
+             "installed: install the Vimba runtime with its GigE or USB transport layer)"}}),
+    CaseName());
+
+TEST(RunnerTest, SummaryShowsThePopupLineByLine)
+{
+    const Result r = run("--cooks 20 --cameras 0");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("operator warning: Cannot find cameras!\n"), std::string::npos) << r.out;
+    // Each of the popup's lines indented under it; the ages are the real
+    // clock's, so only their form is known.
+    const std::size_t popup = r.out.find("operator popup:\n");
+    ASSERT_NE(popup, std::string::npos) << r.out;
+    std::istringstream in(r.out.substr(popup));
+    std::string line;
+    std::getline(in, line);
+    const auto aged = [](const std::string& text, const std::string& ending) {
+        const std::size_t ago = text.find(" s ago: ");
+        return text.rfind("  ", 0) == 0 && ago != std::string::npos
+            && text.find_first_not_of("0123456789.", 2) == ago && text.substr(ago + 8) == ending;
+    };
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_TRUE(aged(line, "Vimba Startup!")) << line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_TRUE(aged(line, "Cannot find cameras! (21 times)")) << line;
 }
 
 struct RefusalCase {

@@ -53,7 +53,8 @@ cmake --workflow --preset windows
 bin=build/windows/bin
 
 # Each interface's DLL exports exactly the three undecorated functions and
-# needs nothing but Windows' own DLLs and the camera API's.
+# needs nothing at load but Windows' own DLLs (the camera API's is
+# delay-loaded, see below).
 check_dll() {
     local name=$1
     echo "=== windows: exports and imports of ${name}"
@@ -68,9 +69,9 @@ check_dll() {
     imports=$(printf '%s\n' "${dump}" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
     for dll in ${imports}; do
         case "${dll}" in
-        KERNEL32.dll | msvcrt.dll | VimbaCPP.dll) ;;
+        KERNEL32.dll | msvcrt.dll) ;;
         *)
-            echo "${name} needs ${dll}; it may need only Windows' own DLLs and VimbaCPP.dll" >&2
+            echo "${name} needs ${dll} at load; it may need only Windows' own DLLs (the camera API's is delay-loaded)" >&2
             exit 1
             ;;
         esac
@@ -168,4 +169,51 @@ Vimba shutdown!'
 }
 run_interface 10
 run_interface 11
+
+# The plug-in where the camera runtime is not installed: the runner and the
+# DLL in a folder without VimbaCPP.dll. The DLL delay-loads the camera API,
+# so the host loads it, the node cooks and says why it shows nothing. Then,
+# with VimbaCPP.dll beside the plug-in only (not beside the program that
+# loads it, nor on the search path), the plug-in finds it there.
+runtime_missing() {
+    local interface=$1 dll=$2
+    echo "=== windows: ${dll} without the camera runtime"
+    local dump bare beside out error
+    dump=$(x86_64-w64-mingw32-objdump -p "${bin}/${dll}")
+    if printf '%s\n' "${dump}" | sed -n 's/^[[:space:]]*DLL Name: //p' | grep -qx VimbaCPP.dll; then
+        echo "${dll} imports VimbaCPP.dll at load; it must delay-load it" >&2
+        exit 1
+    fi
+    bare=build/windows/without-runtime
+    rm -rf "${bare}"
+    mkdir -p "${bare}"
+    cp "${bin}/kestrik-run.exe" "${bin}/${dll}" "${bare}/"
+    out=$("${wine}" "${bare}/kestrik-run.exe" --interface "${interface}" --cooks 30 --rate 60 2>&1 |
+        tr -d '\r') || {
+        printf '%s\n' "${out}" >&2
+        echo "the runner did not run ${dll} without VimbaCPP.dll" >&2
+        exit 1
+    }
+    printf '%s\n' "${out}" | grep -v -e '^parameter ' -e '^info '
+    error='[cook 0] error: No Vimba: VimbaCPP.dll not found (install the Vimba runtime, or put its VimbaCPP.dll and VimbaC.dll beside the plug-in)'
+    if ! printf '%s\n' "${out}" | grep -qxF "${error}" ||
+        ! printf '%s\n' "${out}" | grep -qx 'cooks: 30 in [0-9.]* s'; then
+        echo "expected 30 cooks and the line: ${error}" >&2
+        exit 1
+    fi
+    beside=build/windows/runtime-beside-plugin
+    rm -rf "${beside}"
+    mkdir -p "${beside}"
+    cp "${bin}/${dll}" "${bin}/VimbaCPP.dll" "${beside}/"
+    out=$("${wine}" "${bare}/kestrik-run.exe" --interface "${interface}" --cooks 10 \
+        "${beside}/${dll}" 2>&1 | tr -d '\r')
+    if ! printf '%s\n' "${out}" | grep -qx 'Vimba Startup!' ||
+        ! printf '%s\n' "${out}" | grep -qxF '[cook 0] warning: Cannot find cameras!'; then
+        printf '%s\n' "${out}" >&2
+        echo "${dll} did not load VimbaCPP.dll from its own folder" >&2
+        exit 1
+    fi
+}
+runtime_missing 10 Kestrik_TOP.dll
+runtime_missing 11 Kestrik_TOP11.dll
 echo "=== windows: passed"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,6 +19,7 @@
 #define KESTRIK_FDOPEN fdopen
 #endif
 
+#include "ApiLibrary.h"
 #include "camera/sim/control/SimRuntime.h"
 #include "tools/run/Options.h"
 #include "tools/run/Run.h"
@@ -51,6 +53,9 @@ int main(int argc, char** argv)
             printSummary(std::cout, summary);
         }
     }
-    kestrik::sim::Runtime::instance().reset();
+    std::string missing;
+    if (kestrik::ApiLibrary::Load(missing)) {
+        kestrik::sim::Runtime::instance().reset();
+    }
     return code;
 }

@@ -145,6 +145,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     app.add_flag(
         "--no-device-reset", options.noDeviceReset, "cameras have no \"DeviceReset\" feature");
     app.add_flag("--open-fails", options.openFails, "opening the camera fails");
+    app.add_flag("--no-transport-layer", options.noTransportLayer,
+        "the camera runtime starts without a transport layer: its start-up fails");
     app.add_option("--out", options.out, "folder for PNG pictures of what the host shows");
     app.add_option("--png-every", options.pngEvery, "also write a picture every K cooks")
         ->check(CLI::NonNegativeNumber);

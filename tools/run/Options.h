@@ -60,6 +60,7 @@ struct Options {
     int offlineMs = 1000;
     bool noDeviceReset = false;
     bool openFails = false;
+    bool noTransportLayer = false; // the runtime's start-up gives VmbErrorNoTL
     std::string out;
     long pngEvery = 0;
     bool json = false;

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +22,7 @@
 #define KESTRIK_ISATTY isatty
 #endif
 
+#include "ApiLibrary.h"
 #include "camera/sim/control/SimRuntime.h"
 #include "tools/host/HostEmulator.h"
 #include "tools/host/PixelTypes.h"
@@ -103,15 +104,21 @@ struct Shared {
     // The newest camera frame the host showed, with --check-pictures.
     bool anyShown = false;
     uint32_t newestShown = 0;
+    // The node's warning and error as printed last.
+    std::string warning;
+    std::string error;
 };
 
 class Runner {
 public:
+    // simulated: the simulated camera runtime is loaded, so the camera
+    // events can happen.
     Runner(const Options& options, std::ostream& report, host::HostEmulator& node,
-        std::vector<Event> events)
+        std::vector<Event> events, bool simulated)
         : options_(options)
         , report_(report)
         , node_(node)
+        , simulated_(simulated)
     {
         shared_.events = std::move(events);
         if (options.checkPictures) {
@@ -142,6 +149,7 @@ private:
     const Options& options_;
     std::ostream& report_;
     host::HostEmulator& node_;
+    const bool simulated_;
     Shared shared_;
     long plannedCooks_ = 0;
     Clock::duration period_{};
@@ -245,10 +253,18 @@ void Runner::applyEvents(long cook, double elapsed)
             node_.pulse("Reset");
             break;
         case Event::Kind::Unplug:
+            if (!simulated_) {
+                report_ << "[cook " << cook << "] no camera to unplug\n" << std::flush;
+                break;
+            }
             report_ << "[cook " << cook << "] camera 0 unplugged\n" << std::flush;
             sim::Runtime::instance().unplug(0);
             break;
         case Event::Kind::Plug:
+            if (!simulated_) {
+                report_ << "[cook " << cook << "] no camera to plug in\n" << std::flush;
+                break;
+            }
             report_ << "[cook " << cook << "] camera 0 plugged in\n" << std::flush;
             sim::Runtime::instance().plug(0);
             break;
@@ -316,6 +332,27 @@ void Runner::record(long cook, const host::CookReport& report, bool capturing)
     if (report.cooked && cook > shared_.lastCook) {
         shared_.lastCook = cook;
         shared_.lastReport = report;
+    }
+    // What the host shows on the node, whenever it changes, in the order
+    // the host read it.
+    if (report.cooked) {
+        const std::pair<const char*, std::string*> texts[]
+            = {{"warning", &shared_.warning}, {"error", &shared_.error}};
+        const std::string* now[] = {&report.info.warning, &report.info.error};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& [what, printed] = texts[i];
+            if (*now[i] == *printed) {
+                continue;
+            }
+            *printed = *now[i];
+            report_ << "[cook " << cook << "] " << what;
+            if (printed->empty()) {
+                report_ << " cleared\n";
+            } else {
+                report_ << ": " << *printed << "\n";
+            }
+            report_ << std::flush;
+        }
     }
     if (!options_.out.empty() && options_.pngEvery > 0 && (cook + 1) % options_.pngEvery == 0) {
         const std::shared_ptr<const host::ShownPicture> shown = node_.shown();
@@ -422,7 +459,15 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     if (!events) {
         return kExitUsage;
     }
-    addSimulatedCameras(options);
+    // Without the camera runtime (a Windows folder without VimbaCPP.dll)
+    // there is no simulated camera, and the plug-in is run all the same.
+    std::string missing;
+    const bool simulated = ApiLibrary::Load(missing);
+    if (simulated) {
+        addSimulatedCameras(options);
+    } else {
+        report << "camera runtime: " << missing << "; no simulated cameras\n" << std::flush;
+    }
 
     const std::string path = !options.plugin.empty() ? options.plugin
         : options.interface == 10                    ? host::defaultPluginPath()
@@ -449,7 +494,8 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     printDescription(report, path, d);
     if (!node.create()) {
         std::cerr << "kestrik-run: " << node.error() << "\n";
-        const bool refused = d.apiVersion != options.interface || !host::cpuExecuteMode(d.executeMode);
+        const bool refused
+            = d.apiVersion != options.interface || !host::cpuExecuteMode(d.executeMode);
         return refused ? kExitRefused : kExitNoInstance;
     }
     setParameters(options, node);
@@ -458,7 +504,7 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
         std::filesystem::create_directories(options.out);
     }
 
-    Runner runner(options, report, node, *events);
+    Runner runner(options, report, node, *events, simulated);
     const long cooks = runner.cookAll();
     Shared& shared = runner.shared();
     RunFigures& f = shared.figures;
@@ -478,7 +524,7 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     }
     node.destroy();
     f.host = node.counters(); // with what destruction let go
-    if (sim::Runtime::instance().cameraCount() > 0) {
+    if (simulated && sim::Runtime::instance().cameraCount() > 0) {
         f.camera = sim::Runtime::instance().counts(0);
     }
     summary = summaryJson(f);

@@ -10,6 +10,7 @@ void addSimulatedCameras(const Options& options)
 {
     sim::Runtime& simulator = sim::Runtime::instance();
     simulator.setLogFrameCalls(false);
+    simulator.setStartupResult(options.noTransportLayer ? VmbErrorNoTL : VmbErrorSuccess);
     const host::OutputSize size = *parseSize(options.size);
     sim::ResetBehaviour behaviour = sim::ResetBehaviour::Completes;
     if (options.resetBehaviour == "never-done") {

@@ -50,14 +50,15 @@ nlohmann::json summaryJson(const RunFigures& f)
         {"pngs", f.pngs},
     };
     if (f.interface >= 11) {
-        summary["host"]["buffers"] = {{"created", f.host.buffersCreated},
-            {"uploaded", f.host.buffersUploaded}, {"returned", f.host.buffersReturned},
-            {"released", f.host.buffersReleased}, {"alive", f.host.buffersAlive},
-            {"refused", f.host.refusedBuffers}, {"heldAfterDestroy", f.host.buffersHeldAfterDestroy},
-            {"writesAfterUpload", f.host.writesAfterUpload},
-            {"uploadsWrittenOnCookThread", f.host.uploadsWrittenOnCookThread},
-            {"uploadsOutsideExecute", f.host.uploadsOutsideExecute},
-            {"returnsOffCookThread", f.host.returnsOffCookThread}};
+        summary["host"]["buffers"]
+            = {{"created", f.host.buffersCreated}, {"uploaded", f.host.buffersUploaded},
+                {"returned", f.host.buffersReturned}, {"released", f.host.buffersReleased},
+                {"alive", f.host.buffersAlive}, {"refused", f.host.refusedBuffers},
+                {"heldAfterDestroy", f.host.buffersHeldAfterDestroy},
+                {"writesAfterUpload", f.host.writesAfterUpload},
+                {"uploadsWrittenOnCookThread", f.host.uploadsWrittenOnCookThread},
+                {"uploadsOutsideExecute", f.host.uploadsOutsideExecute},
+                {"returnsOffCookThread", f.host.returnsOffCookThread}};
     }
     if (f.pictures.on) {
         nlohmann::json phases = nlohmann::json::array();
@@ -134,8 +135,23 @@ void printSummary(std::ostream& out, const nlohmann::json& s)
     }
     for (const char* text : {"warning", "error", "popup"}) {
         const std::string value = s["info"][text].get<std::string>();
-        if (!value.empty()) {
+        if (value.empty()) {
+            continue;
+        }
+        // A text of several lines (the popup) one line each, under its name.
+        if (value.find('\n') == std::string::npos) {
             out << "operator " << text << ": " << value << "\n";
+            continue;
+        }
+        out << "operator " << text << ":\n";
+        std::size_t start = 0;
+        for (std::size_t end = value.find('\n'); start <= value.size();
+             end = value.find('\n', start)) {
+            out << "  " << value.substr(start, end - start) << "\n";
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
         }
     }
     if (s.contains("pictures")) {
