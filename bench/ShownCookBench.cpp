@@ -5,8 +5,9 @@
 // node's own thread, and is waited for, untimed), then the host cooks, and
 // the time of the operator's execute is what counts. Interface 10's execute
 // copies the frame into the host's block; interface 11's uploads the buffer
-// that is ready. The host's own work around execute (its read of the
-// picture) is left out on both.
+// that is ready. The host's own work (its read of the picture, after
+// execute on interface 10, inside uploadBuffer on interface 11) is left out
+// on both.
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +73,10 @@ struct ShownCookRig {
         if (!report.uploaded) {
             return -1.0;
         }
-        return std::chrono::duration<double>(report.executeTime).count();
+        // The operator's share: interface 11's execute calls the host's
+        // uploadBuffer, whose reading of the picture here is the emulator's
+        // work, not the operator's (the real host's is its own too).
+        return std::chrono::duration<double>(report.executeTime - report.hostCallTime).count();
     }
 
     QuietStatus quiet;
@@ -99,6 +103,9 @@ BENCHMARK(BM_ShownCook)
     ->ArgsProduct({{1280, 5120}, {1, 0}})
     ->ArgNames({"side", "colour"})
     ->UseManualTime()
+    // A fixed count: each iteration's untimed part (the frame, its copy and
+    // the host's read of the picture) is far longer than the timed one.
+    ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -453,6 +453,7 @@ CookReport HostEmulator::cook11()
     std::shared_ptr<ShownPicture> picture;
     for (TakenUpload& taken : slot.output.take()) {
         report.upload = taken.info;
+        report.hostCallTime += taken.hostTime;
         if (taken.picture) {
             picture = std::move(taken.picture);
         } else {

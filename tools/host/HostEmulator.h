@@ -154,6 +154,10 @@ struct CookReport {
     std::vector<std::string> reads; // parameter names read during the cook's calls
     NodeInfo info; // what the host read after this cook's execute
     std::chrono::nanoseconds executeTime{0};
+    // Of executeTime, the time spent in the host's own calls that execute
+    // made (interface 11's uploadBuffer, which reads the picture): the
+    // operator's share is the difference.
+    std::chrono::nanoseconds hostCallTime{0};
 };
 
 struct HostCounters {

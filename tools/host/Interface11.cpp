@@ -333,6 +333,7 @@ std::vector<TakenUpload> HostOutput11::take()
 void HostOutput11::uploadBuffer(
     TD::OP_SmartRef<TD::TOP_Buffer>* buffer, const TD::TOP_UploadInfo& info, void*)
 {
+    const auto start = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(lock_);
     if (!open_ || thread_ != std::this_thread::get_id()) {
         buffers_.countUploadOutsideExecute();
@@ -361,6 +362,7 @@ void HostOutput11::uploadBuffer(
         taken.picture = std::make_shared<ShownPicture>(std::move(*picture));
     }
     buffers_.takeUploaded(held, buffer);
+    taken.hostTime = std::chrono::steady_clock::now() - start;
     uploads_.push_back(std::move(taken));
 }
 

@@ -8,6 +8,7 @@
 #define KESTRIK_TOOLS_HOST_INTERFACE11_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -208,6 +209,9 @@ private:
 // One upload as the host took it.
 struct TakenUpload {
     UploadInfoReport info;
+    // How long the host's uploadBuffer took: its own reading of the picture,
+    // not the operator's work.
+    std::chrono::nanoseconds hostTime{0};
     std::shared_ptr<ShownPicture> picture; // null when the host made no texture of it
     std::string error; // why not; empty when it did
 };
