@@ -31,6 +31,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
            "the host cooks it")
         ->default_val(11)
         ->check(CLI::IsMember({10, 11}));
+    bool untracked = false;
+    app.add_flag("--no-write-tracking", untracked,
+        "interface 11: the host does not record which thread first writes each page of its "
+        "buffers (that costs a fault a page); for timings");
     app.add_option("--rate", options.rate, "cooks a second")
         ->default_val(60.0)
         ->check(CLI::PositiveNumber);
@@ -162,6 +166,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+    options.trackWrites = !untracked;
     if (!parseSize(options.size)) {
         std::fprintf(stderr, "kestrik-run: --size takes WIDTHxHEIGHT, e.g. 1280x1024\n");
         return 2;

@@ -14,6 +14,7 @@ namespace kestrik::run {
 struct Options {
     std::string plugin; // empty: the one built beside the runner for the interface
     int interface = 11; // the host's interface: 10 (builds up to 2021.30000) or 11
+    bool trackWrites = true; // interface 11: the host records each buffer page's first writer
     double rate = 60.0; // cooks a second
     long cooks = 0; // 0: from seconds
     double seconds = 0.0; // 0: 5 s

@@ -484,6 +484,7 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
 
     host::HostOptions hostOptions;
     hostOptions.outputSize = options.outputSize;
+    hostOptions.trackWrites = options.trackWrites;
     // The host of the interface asked for: builds up to 2021.30000 speak
     // interface 10, builds 2023.10000 and later interface 11.
     std::unique_ptr<host::HostEmulator> made = options.interface == 10
