@@ -7,6 +7,7 @@ void FrameSignal::Notify()
     {
         MutexLock hold(lock);
         notified = true;
+        ++given;
     }
     changed.notify_one();
 }
@@ -20,6 +21,7 @@ bool FrameSignal::Wait()
     }
     waiting = false;
     notified = false;
+    taken = given;
     return !cancelled;
 }
 
@@ -32,10 +34,16 @@ void FrameSignal::Cancel()
     changed.notify_all();
 }
 
-bool FrameSignal::Idle()
+uint64_t FrameSignal::Notices()
 {
     MutexLock hold(lock);
-    return waiting && !notified;
+    return given;
+}
+
+bool FrameSignal::Done(uint64_t notices)
+{
+    MutexLock hold(lock);
+    return taken > notices || (taken >= notices && waiting);
 }
 
 } // namespace kestrik

@@ -10,6 +10,7 @@
 #define KESTRIK_CAPTURE_FRAMESIGNAL_H
 
 #include <condition_variable>
+#include <cstdint>
 
 #include "Mutex.h"
 
@@ -23,9 +24,11 @@ public:
     bool Wait() EXCLUDES(lock);
     // Ends the current and every later wait.
     void Cancel() EXCLUDES(lock);
-    // Whether the waiter waits with no notice to take: it has done all it
-    // was told of.
-    bool Idle() EXCLUDES(lock);
+    // The notices so far.
+    uint64_t Notices() EXCLUDES(lock);
+    // Whether the waiter has done what the first `notices` notices told it
+    // of: it took them and came back to wait, or took a later one.
+    bool Done(uint64_t notices) EXCLUDES(lock);
 
 private:
     Mutex lock;
@@ -33,6 +36,8 @@ private:
     bool notified GUARDED_BY(lock) = false;
     bool cancelled GUARDED_BY(lock) = false;
     bool waiting GUARDED_BY(lock) = false;
+    uint64_t given GUARDED_BY(lock) = 0; // notices so far
+    uint64_t taken GUARDED_BY(lock) = 0; // of them, taken by the waiter
 };
 
 } // namespace kestrik

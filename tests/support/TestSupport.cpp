@@ -126,7 +126,8 @@ bool TestableTop::settle()
 {
 #if KESTRIK_HOST_INTERFACE >= 11
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!frameSignal->Idle()) {
+    const uint64_t notices = frameSignal->Notices();
+    while (!frameSignal->Done(notices)) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }

@@ -115,9 +115,9 @@ public:
     CaptureSession& captureSession() { return node.Session(); }
 
     // Returns once what the node does with frames off the host's thread is
-    // done: interface 11's copier has copied every frame it was told of
-    // that it has room for (at most ten seconds; false when it took
-    // longer). Interface 10 has no such thread.
+    // done for every frame that arrived before the call: interface 11's
+    // copier has copied each it had room for (at most ten seconds; false
+    // when it took longer). Interface 10 has no such thread.
     bool settle();
 };
 
