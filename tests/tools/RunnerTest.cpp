@@ -249,11 +249,11 @@ TEST(RunnerTest, SoftwareTriggeredCameraShowsOneFrameAPulse)
     const long produced = summary["camera"]["produced"].get<long>();
     // 12 pulses, the first maybe before the trigger is written. Capture
     // starts at creation with the camera's own trigger, free running at
-    // 60 Hz until the first cooks write "Software": a few frames then (more
-    // on a slow machine), where a camera that ignored the trigger would give
-    // 120.
+    // 60 Hz until the first cooks write "Software": a few frames then, many
+    // more on a loaded machine or under a sanitizer (26 were seen), where a
+    // camera that ignored the trigger would give 120.
     EXPECT_GE(produced, 11);
-    EXPECT_LE(produced, 12 + 6) << "frames without a pulse";
+    EXPECT_LE(produced, 60) << "frames without a pulse";
     EXPECT_GE(summary["framesDelivered"].get<long>(), 10);
     EXPECT_LE(summary["framesDelivered"].get<long>(), produced);
     bool triggerRow = false;
