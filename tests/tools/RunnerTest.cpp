@@ -387,7 +387,8 @@ class RunnerRefusalTest : public ::testing::TestWithParam<RefusalCase> { };
 
 TEST_P(RunnerRefusalTest, EndsWithAClearMessage)
 {
-    const Result r = run("--cooks 5 " + GetParam().plugin);
+    // The fakes are written for interface 10: its host reads them.
+    const Result r = run("--interface 10 --cooks 5 " + GetParam().plugin);
     EXPECT_EQ(r.status, GetParam().status) << r.out;
     EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Vimba Startup!"), std::string::npos);
