@@ -155,8 +155,12 @@ TD::OP_SmartRef<TD::TOP_Buffer> FrameCopier::BufferOf(uint64_t bytes)
 std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
 {
     std::optional<Filled> taken;
+    bool roomMade = false;
     {
         MutexLock hold(lock);
+        // The copier waits for room only with the newest frame not asked for
+        // and every waiting place taken.
+        roomMade = !newestFrame.load(std::memory_order_relaxed) && filled.size() >= kWaiting;
         while (!filled.empty() && filled.front().capture != capture) {
             spare.push_back(std::move(filled.front().buffer));
             filled.pop_front();
@@ -174,7 +178,9 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
             filled.pop_front();
         }
     }
-    signal.Notify(); // room for the frame the capture holds meanwhile
+    if (roomMade) {
+        signal.Notify(); // room for the frame the capture holds meanwhile
+    }
     return taken;
 }
 
