@@ -344,7 +344,8 @@ struct CameraSpec {
     int64_t offsetXIncrement = 8;
     int64_t offsetYIncrement = 2;
     std::vector<FormatWidthStep> widthStepByFormat;
-    // "BinningHorizontal" and "BinningVertical", 1 to binningMaximum.
+    // "BinningHorizontal" and "BinningVertical", 1 to binningMaximum (less
+    // where the binned sensor would not hold the smallest width or height).
     bool hasBinning = true;
     int64_t binningMaximum = 4;
 
