@@ -478,9 +478,7 @@ private:
             break;
         }
         case 27:
-            if (node_->instance() != nullptr) {
-                node_->pulse("Softtrigger");
-            }
+            softTrigger();
             break;
         default: {
             // Formats the node cannot take.
@@ -538,6 +536,24 @@ private:
         const sim::StepResult result = s.release(held);
         unplug.join();
         if (held.held && result == sim::StepResult::Delivered) {
+            geometry_[number] = g;
+        }
+    }
+
+    // "Softtrigger": a frame the camera may deliver, exposed on the device's
+    // thread; waited for, so that it is known and the frames after it are
+    // numbered as counted.
+    void softTrigger()
+    {
+        if (node_->instance() == nullptr) {
+            return;
+        }
+        sim::Runtime& s = sim::Runtime::instance();
+        const uint64_t number = s.counts(0).produced;
+        const Geometry g{acquiredRegion(), s.pixelFormat(0)};
+        node_->pulse("Softtrigger");
+        s.waitForExposures(0);
+        if (s.counts(0).produced > number) {
             geometry_[number] = g;
         }
     }
