@@ -703,10 +703,13 @@ private:
     }
 
     // A Bayer frame carries no readable stamp: the picture is one of the
-    // Bayer frames delivered, newest first, demosaiced.
+    // Bayer frames delivered, demosaiced. Frames of one size may look alike
+    // (the picture of a small one hardly moves), so the oldest that matches
+    // is taken to be the one shown: a newer look-alike may still arrive late
+    // and be shown by a later cook.
     bool bayerShown(const host::ShownPicture& shown)
     {
-        for (auto it = geometry_.rbegin(); it != geometry_.rend(); ++it) {
+        for (auto it = geometry_.begin(); it != geometry_.end(); ++it) {
             const Geometry& g = it->second;
             if (!test::isBayer(g.format)) {
                 continue;
@@ -714,7 +717,7 @@ private:
             const std::optional<test::ExpectedPicture> expected
                 = expectedPicture(it->first, g, shown.width, shown.height);
             if (expected && test::pictureDifference(shown, *expected).empty()) {
-                geometry_.erase(geometry_.begin(), it.base());
+                geometry_.erase(geometry_.begin(), std::next(it));
                 return true;
             }
         }
