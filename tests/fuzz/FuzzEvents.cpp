@@ -478,9 +478,7 @@ private:
             break;
         }
         case 27:
-            if (node_->instance() != nullptr) {
-                node_->pulse("Softtrigger");
-            }
+            softTrigger();
             break;
         default: {
             // Formats the node cannot take.
@@ -538,6 +536,24 @@ private:
         const sim::StepResult result = s.release(held);
         unplug.join();
         if (held.held && result == sim::StepResult::Delivered) {
+            geometry_[number] = g;
+        }
+    }
+
+    // "Softtrigger": a frame the camera may deliver, exposed on the device's
+    // thread; waited for, so that it is known and the frames after it are
+    // numbered as counted.
+    void softTrigger()
+    {
+        if (node_->instance() == nullptr) {
+            return;
+        }
+        sim::Runtime& s = sim::Runtime::instance();
+        const uint64_t number = s.counts(0).produced;
+        const Geometry g{acquiredRegion(), s.pixelFormat(0)};
+        node_->pulse("Softtrigger");
+        s.waitForExposures(0);
+        if (s.counts(0).produced > number) {
             geometry_[number] = g;
         }
     }
@@ -687,10 +703,13 @@ private:
     }
 
     // A Bayer frame carries no readable stamp: the picture is one of the
-    // Bayer frames delivered, newest first, demosaiced.
+    // Bayer frames delivered, demosaiced. Frames of one size may look alike
+    // (the picture of a small one hardly moves), so the oldest that matches
+    // is taken to be the one shown: a newer look-alike may still arrive late
+    // and be shown by a later cook.
     bool bayerShown(const host::ShownPicture& shown)
     {
-        for (auto it = geometry_.rbegin(); it != geometry_.rend(); ++it) {
+        for (auto it = geometry_.begin(); it != geometry_.end(); ++it) {
             const Geometry& g = it->second;
             if (!test::isBayer(g.format)) {
                 continue;
@@ -698,7 +717,7 @@ private:
             const std::optional<test::ExpectedPicture> expected
                 = expectedPicture(it->first, g, shown.width, shown.height);
             if (expected && test::pictureDifference(shown, *expected).empty()) {
-                geometry_.erase(geometry_.begin(), it.base());
+                geometry_.erase(geometry_.begin(), std::next(it));
                 return true;
             }
         }

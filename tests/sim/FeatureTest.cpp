@@ -3,6 +3,7 @@
 // names and codes, the Bayer formats among them.
 
 #include <algorithm>
+#include <ostream>
 
 #include "SimTest.h"
 
@@ -308,6 +309,62 @@ INSTANTIATE_TEST_SUITE_P(Cameras, PixelFormatOfferTest,
         // Formats that are not Bayer layouts offer nothing there.
         OfferCase{"MonoListedAsBayer", sim::ColourName::None,
             {PixelFormat::Rgb8Packed, PixelFormat::Mono8}, "Mono8", {"Mono8"}}),
+    CaseName());
+
+} // namespace
+} // namespace kestrik::test
+
+namespace kestrik::test {
+namespace {
+
+// A camera in its colour layout whose colour name a configure() takes away
+// goes on streaming that layout: "PixelFormat" still names it (the name its
+// family lists it by), as "PayloadSize" and the frames' code tell it, and
+// never reads a format the frames are not in.
+struct KeptColourCase {
+    const char* name;
+    sim::CameraSpec spec;
+    const char* reads;
+};
+
+void PrintTo(const KeptColourCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptColourLayoutTest : public SimTest,
+                             public ::testing::WithParamInterface<KeptColourCase> { };
+
+TEST_P(KeptColourLayoutTest, PixelFormatNamesTheLayoutTheFramesAreIn)
+{
+    const KeptColourCase& c = GetParam();
+    sim::CameraSpec spec = c.spec;
+    spec.width = 64;
+    spec.height = 48;
+    runtime().addCamera(spec);
+    runtime().configure(0, [](sim::CameraSpec& s) { s.colour = sim::ColourName::None; });
+    ASSERT_EQ(runtime().pixelFormat(0), sim::PixelFormat::Rgb8Packed);
+    CameraPtr camera = openCamera();
+    std::string value;
+    ASSERT_EQ(feature(camera, "PixelFormat")->GetValue(value), VmbErrorSuccess);
+    EXPECT_EQ(value, c.reads);
+    EXPECT_EQ(intOf(camera, "PayloadSize"), 64 * 48 * 3);
+
+    TestObserver* observer = start(camera, keepFrame);
+    ASSERT_EQ(runtime().step(0), StepResult::Delivered);
+    VmbPixelFormatType frameFormat = VmbPixelFormatMono8;
+    ASSERT_EQ(observer->kept().front()->GetPixelFormat(frameFormat), VmbErrorSuccess);
+    EXPECT_EQ(frameFormat, VmbPixelFormatRgb8);
+
+    // "Mono8" then takes it out of that layout for good.
+    ASSERT_EQ(camera->StopContinuousImageAcquisition(), VmbErrorSuccess);
+    ASSERT_EQ(feature(camera, "PixelFormat")->SetValue("Mono8"), VmbErrorSuccess);
+    ASSERT_EQ(feature(camera, "PixelFormat")->GetValue(value), VmbErrorSuccess);
+    EXPECT_EQ(value, "Mono8");
+    EXPECT_EQ(feature(camera, "PixelFormat")->SetValue(c.reads), VmbErrorInvalidValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KeptColourLayoutTest,
+    ::testing::Values(KeptColourCase{"Basic", sim::CameraSpec(), "RGB8Packed"},
+        KeptColourCase{"GigE", sim::CameraSpec::gige(sim::Sensor::Colour), "RGB8Packed"},
+        KeptColourCase{"Usb", sim::CameraSpec::usb(sim::Sensor::Colour), "RGB8"}),
     CaseName());
 
 } // namespace

@@ -205,6 +205,44 @@ TEST_F(SimRegionTest, BinningShrinksTheRangesAndClampsWhatNoLongerFits)
     EXPECT_EQ(std::memcmp(image, expected.data(), expected.size()), 0);
 }
 
+// A spec whose binning maximum would bin a small sensor below the smallest
+// region: the ranges stop where the binned sensor still holds it (64 / 8
+// columns, 48 / 8 rows), so the region never reaches past the picture and a
+// frame at the largest binning is the whole binned picture.
+TEST_F(SimRegionTest, BinningStopsWhereTheBinnedSensorHoldsTheSmallestRegion)
+{
+    CameraSpec spec = CameraSpec::gige();
+    spec.width = 64;
+    spec.height = 48;
+    spec.binningMaximum = 16;
+    runtime().addCamera(spec);
+    CameraPtr camera = openCamera();
+    VmbInt64_t minimum = 0;
+    VmbInt64_t maximum = 0;
+    ASSERT_EQ(feature(camera, "BinningHorizontal")->GetRange(minimum, maximum), VmbErrorSuccess);
+    EXPECT_EQ(maximum, 8);
+    ASSERT_EQ(feature(camera, "BinningVertical")->GetRange(minimum, maximum), VmbErrorSuccess);
+    EXPECT_EQ(maximum, 6);
+    EXPECT_EQ(setInt(camera, "BinningHorizontal", 16), VmbErrorInvalidValue);
+    EXPECT_EQ(setInt(camera, "BinningVertical", 8), VmbErrorInvalidValue);
+    ASSERT_EQ(setInt(camera, "BinningHorizontal", 8), VmbErrorSuccess);
+    ASSERT_EQ(setInt(camera, "BinningVertical", 6), VmbErrorSuccess);
+    EXPECT_EQ(intOf(camera, "Width"), 8);
+    EXPECT_EQ(intOf(camera, "Height"), 8);
+
+    TestObserver* observer = start(camera, keepFrame);
+    ASSERT_EQ(runtime().step(0), StepResult::Delivered);
+    const FramePtr frame = observer->kept().front();
+    VmbUchar_t* image = nullptr;
+    VmbUint32_t size = 0;
+    ASSERT_EQ(frame->GetImage(image), VmbErrorSuccess);
+    ASSERT_EQ(frame->GetImageSize(size), VmbErrorSuccess);
+    ASSERT_EQ(size, 8U * 8U);
+    std::vector<uint8_t> expected(8 * 8);
+    Runtime::renderFrame(0, 8, 8, PixelFormat::Mono8, expected.data());
+    EXPECT_EQ(std::memcmp(image, expected.data(), expected.size()), 0);
+}
+
 TEST_F(SimRegionTest, OffsetsShowThePartOfTheSensorPicture)
 {
     CameraSpec spec = CameraSpec::usb();

@@ -98,10 +98,16 @@ TEST_F(SimTriggerTest, SoftwareTriggerExposesOneFrameOnlyWhenItsSourceIsSoftware
     ASSERT_EQ(runtime().step(0), StepResult::Delivered);
     EXPECT_EQ(runtime().counts(0).produced, 3U);
     EXPECT_EQ(observer->kept().size(), 3U);
-    // Not acquiring: nothing to trigger.
+    // Without a step to wait for: the trigger's exposure is counted once the
+    // device has taken it up.
+    ASSERT_EQ(run(camera, "TriggerSoftware"), VmbErrorSuccess);
+    runtime().waitForExposures(0);
+    EXPECT_EQ(runtime().counts(0).produced, 4U);
+    // Not acquiring: nothing to trigger, and nothing to wait for.
     ASSERT_EQ(run(camera, "AcquisitionStop"), VmbErrorSuccess);
     ASSERT_EQ(run(camera, "TriggerSoftware"), VmbErrorSuccess);
-    EXPECT_EQ(runtime().counts(0).produced, 3U);
+    runtime().waitForExposures(0);
+    EXPECT_EQ(runtime().counts(0).produced, 4U);
 }
 
 struct EdgeCase {

@@ -319,6 +319,14 @@ void Runtime::waitUntilBlockedByNotification(std::size_t camera)
     });
 }
 
+void Runtime::waitForExposures(std::size_t camera)
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const std::shared_ptr<Device> device = deviceAt(s, camera);
+    s.changed.wait(lock, [&] { return device->stepRequests.empty() || !device->acquiring; });
+}
+
 void Runtime::waitForListNotifications()
 {
     State& s = state();

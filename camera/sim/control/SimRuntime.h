@@ -344,7 +344,8 @@ struct CameraSpec {
     int64_t offsetXIncrement = 8;
     int64_t offsetYIncrement = 2;
     std::vector<FormatWidthStep> widthStepByFormat;
-    // "BinningHorizontal" and "BinningVertical", 1 to binningMaximum.
+    // "BinningHorizontal" and "BinningVertical", 1 to binningMaximum (less
+    // where the binned sensor would not hold the smallest width or height).
     bool hasBinning = true;
     int64_t binningMaximum = 4;
 
@@ -491,6 +492,10 @@ public:
     // Returns once a call of the camera API waits for a notification of this
     // device's frames in progress (as FlushQueue does for a held step).
     void waitUntilBlockedByNotification(std::size_t camera);
+    // Returns once the device has taken up every step and trigger queued so
+    // far ("TriggerSoftware" runs on the device's own thread), or stopped
+    // acquiring: each of them is counted in counts().produced by then.
+    void waitForExposures(std::size_t camera);
 
     // Returns once every camera-list notification due so far has been
     // delivered (and its CameraListChanged calls have returned).

@@ -164,6 +164,7 @@ void acquisitionLoop(State* s, std::shared_ptr<Device> d, uint64_t run)
         if (!d->stepRequests.empty()) {
             const StepRequest request = d->stepRequests.front();
             d->stepRequests.pop_front();
+            s->changed.notify_all(); // waitForExposures
             expose(*s, *d, request, lock);
             continue;
         }

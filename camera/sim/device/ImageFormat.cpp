@@ -146,15 +146,18 @@ bool isColour(const CameraSpec& spec)
 std::string formatName(const Device& device)
 {
     // A layout the device was set to before a configure() took its name away
-    // keeps its name; the colour layout of a camera that has none now reads
-    // "Mono8".
+    // keeps its name, so that the name always tells the frames' layout; the
+    // colour layout of a camera that has no colour name now reads as its
+    // family lists it: "RGB8" on a Usb camera, else "RGB8Packed".
     for (const Named& named : kNamed) {
         if (device.format == named.layout) {
             return named.name;
         }
     }
-    const char* colour = colourName(device.spec.colour);
-    return colour == nullptr ? "Mono8" : colour;
+    if (const char* colour = colourName(device.spec.colour)) {
+        return colour;
+    }
+    return device.spec.family == FeatureFamily::Usb ? "RGB8" : "RGB8Packed";
 }
 
 namespace {

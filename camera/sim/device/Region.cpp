@@ -9,9 +9,10 @@
 // VmbErrorInvalidValue, as a value off the increment does (never rounded).
 //
 // Binning: "BinningHorizontal" and "BinningVertical" from 1 to the spec's
-// binningMaximum; a binned frame shows the whole sensor's picture at the
-// binned size. What a camera does to a region that no longer fits after a
-// change of binning is its own; the runtime keeps what fits and clamps the
+// binningMaximum, or less where the binned sensor would be narrower or lower
+// than the smallest width or height; a binned frame shows the whole sensor's
+// picture at the binned size. What a camera does to a region that no longer
+// fits after a change of binning is its own; the runtime keeps what fits and clamps the
 // rest (sizes rounded down onto their grid and to the binned sensor, then
 // offsets to what is left), so a caller must read the region back. The same
 // holds after a change of the pixel format where the width's step depends on
@@ -41,6 +42,26 @@ IntStep widthStep(const Device& d)
         }
     }
     return d.spec.widthStep;
+}
+
+// A binning's maximum: the spec's, but no more than leaves the binned sensor
+// room for the smallest size (a real camera's range never bins its sensor
+// below its minimum width or height).
+int64_t binningMaximum(const Device& d, int64_t sensor, int64_t minimumSize)
+{
+    if (!d.spec.hasBinning) {
+        return 1;
+    }
+    const int64_t fits = sensor / std::max<int64_t>(1, minimumSize);
+    return std::max<int64_t>(1, std::min(d.spec.binningMaximum, fits));
+}
+int64_t horizontalBinningMaximum(const Device& d)
+{
+    return binningMaximum(d, d.spec.width, widthStep(d).minimum);
+}
+int64_t verticalBinningMaximum(const Device& d)
+{
+    return binningMaximum(d, d.spec.height, d.spec.heightStep.minimum);
 }
 
 int64_t binnedWidth(const Device& d) { return d.spec.width / d.region.binningH; }
@@ -99,10 +120,8 @@ void conformRegion(Device& d)
         return;
     }
     Region& r = d.region;
-    const int64_t maximumBinning
-        = d.spec.hasBinning ? std::max<int64_t>(1, d.spec.binningMaximum) : 1;
-    r.binningH = std::clamp<int64_t>(r.binningH, 1, maximumBinning);
-    r.binningV = std::clamp<int64_t>(r.binningV, 1, maximumBinning);
+    r.binningH = std::clamp<int64_t>(r.binningH, 1, horizontalBinningMaximum(d));
+    r.binningV = std::clamp<int64_t>(r.binningV, 1, verticalBinningMaximum(d));
     const IntStep wStep = widthStep(d);
     const IntStep hStep = d.spec.heightStep;
     const IntLimits wLimits = sizeLimits(wStep, binnedWidth(d), 0);
@@ -131,11 +150,18 @@ void addRegionFeatures(FeatureTable& table, const CameraSpec& spec)
     // Binning first: a settings file or user set writes it before the sizes
     // it bounds.
     if (spec.hasBinning) {
-        const auto binningLimits = [](const Device& d) {
-            return IntLimits{1, std::max<int64_t>(1, d.spec.binningMaximum), 1};
-        };
-        addRegionInt(table, "BinningHorizontal", &Region::binningH, binningLimits, true);
-        addRegionInt(table, "BinningVertical", &Region::binningV, binningLimits, true);
+        addRegionInt(
+            table, "BinningHorizontal", &Region::binningH,
+            [](const Device& d) {
+                return IntLimits{1, horizontalBinningMaximum(d), 1};
+            },
+            true);
+        addRegionInt(
+            table, "BinningVertical", &Region::binningV,
+            [](const Device& d) {
+                return IntLimits{1, verticalBinningMaximum(d), 1};
+            },
+            true);
     }
     addRegionInt(
         table, "Width", &Region::width,
