@@ -77,8 +77,13 @@ void CaptureSession::ResetSteps()
         const VmbErrorType found
             = SP_ACCESS(camera)->GetFeatureByName(kFeatureDeviceReset, command);
         if (found != VmbErrorSuccess || SP_ISNULL(command)) {
-            // Capture still runs; the next cooks deliver again.
+            // Capture still runs; the next cooks deliver again. A frame kept
+            // meanwhile could not be taken by a node that takes its frames
+            // on a thread of its own: that thread is told it is there.
             resetting = false;
+            if (frameSignal) {
+                frameSignal->Notify();
+            }
             statusLog.Raise(StatusLog::Problem::Reset, status::kResetDevice, found);
             return;
         }
