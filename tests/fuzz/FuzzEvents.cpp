@@ -343,7 +343,7 @@ private:
         }
         switch (kind) {
         case 0:
-            if (node_->instance() == nullptr && !node_->create()) {
+            if (!node_->hasInstance() && !node_->create()) {
                 fail("the node did not create the operator");
             }
             break;
@@ -545,7 +545,7 @@ private:
     // numbered as counted.
     void softTrigger()
     {
-        if (node_->instance() == nullptr) {
+        if (!node_->hasInstance()) {
             return;
         }
         sim::Runtime& s = sim::Runtime::instance();
@@ -561,7 +561,7 @@ private:
     // A second host thread pulses "Reset" while this one cooks.
     void resetOnASecondThread(Reader& in)
     {
-        if (node_->instance() == nullptr) {
+        if (!node_->hasInstance()) {
             return;
         }
         const int cooks = in.next() % 4;
@@ -574,7 +574,7 @@ private:
 
     void destroy()
     {
-        if (node_->instance() == nullptr) {
+        if (!node_->hasInstance()) {
             return;
         }
         node_->destroy();
@@ -593,8 +593,8 @@ private:
         }
         // The host pulses only a declared pulse; any other name is the
         // operator's own robustness, by a direct call.
-        if (node_->instance() != nullptr && !node_->pulse(name)) {
-            node_->instance()->pulsePressed(name.c_str(), nullptr);
+        if (node_->hasInstance() && !node_->pulse(name)) {
+            test::testable(*node_)->pulsePressed(name.c_str(), nullptr);
         }
     }
 
