@@ -69,7 +69,12 @@ double soakSeconds()
 void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::atomic<long>& progress)
 {
     ShortWaitTiming timing;
-    const std::unique_ptr<host::HostEmulator> node = testableNode(timing);
+    // The host's page-by-page watch of which thread writes interface 11's
+    // buffers costs a fault a page, and far more under a sanitizer: left to
+    // the tests that check it, so that the soak's cameras run fast.
+    host::HostOptions options;
+    options.trackWrites = false;
+    const std::unique_ptr<host::HostEmulator> node = testableNode(timing, options);
     ASSERT_TRUE(node->create()) << node->error();
     std::mt19937 random(static_cast<uint32_t>(seed));
     std::uniform_int_distribution<int> percent(0, 99);
