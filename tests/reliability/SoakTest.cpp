@@ -59,6 +59,11 @@ struct Figures {
     std::atomic<long> recoveries{0}; // stopped, then delivering again
 };
 
+// Small frames: what is soaked is the threads, not the copies, and a
+// sanitizer makes every byte of a copy and a check cost.
+constexpr uint32_t kCameraWidth = 320;
+constexpr uint32_t kCameraHeight = 240;
+
 double soakSeconds()
 {
     const char* text = std::getenv("KESTRIK_SOAK_SECONDS");
@@ -113,10 +118,11 @@ void hostThread(int seed, Clock::time_point deadline, Figures& figures, std::ato
             if (stamp != lastStamp) {
                 lastStamp = stamp;
                 const std::string difference = pictureDifference(shown,
-                    expectedPicture(*stamp, 1280, 1024,
+                    expectedPicture(*stamp, kCameraWidth, kCameraHeight,
                         shown.pixelType == OP_CPUMemPixelType::R8Fixed
                             ? sim::PixelFormat::Mono8
-                            : sim::PixelFormat::Rgb8Packed));
+                            : sim::PixelFormat::Rgb8Packed,
+                        shown.width, shown.height));
                 ASSERT_EQ(difference, "") << "the host does not show exactly frame " << *stamp;
                 ++figures.verified;
                 ++figures.verifiedBy[seed - 1];
@@ -147,6 +153,8 @@ TEST(SoakTest, TwoInstancesFastCamerasRandomTogglesResetsAndFaults)
     simulator.setLogFrameCalls(false);
     for (int i = 0; i < 2; ++i) {
         sim::CameraSpec spec;
+        spec.width = kCameraWidth;
+        spec.height = kCameraHeight;
         spec.frameRate = 300.0;
         spec.faultRates = {0.05, 0.02};
         spec.seed = static_cast<uint32_t>(11 + i);
