@@ -5,33 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "camera/sim/control/SimRuntime.h"
 #include "Kestrik_TOP.h"
 #include "Parameters.h"
+#include "tests/support/TestSupport.h"
 #include "tools/host/HostEmulator.h"
 #include "tools/host/HostInputs.h"
 
 namespace {
 
 using kestrik::sim::Runtime;
-
-// Status lines are kept out of the benchmark's report.
-class QuietStatus {
-public:
-    QuietStatus()
-        : previous_(std::cout.rdbuf(sink_.rdbuf()))
-    { }
-    ~QuietStatus() { std::cout.rdbuf(previous_); }
-
-private:
-    std::stringstream sink_;
-    std::streambuf* previous_;
-};
 
 struct CookRig {
     CookRig()
@@ -62,7 +48,7 @@ struct CookRig {
         return std::chrono::duration<double>(node->cook().executeTime).count();
     }
 
-    QuietStatus quiet;
+    kestrik::test::StatusCapture quiet; // status lines kept out of the report
     std::unique_ptr<kestrik::host::HostEmulator> node;
 };
 

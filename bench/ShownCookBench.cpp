@@ -13,9 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "Parameters.h"
 #include "camera/sim/control/SimRuntime.h"
@@ -25,18 +23,6 @@
 namespace {
 
 using kestrik::sim::Runtime;
-
-class QuietStatus {
-public:
-    QuietStatus()
-        : previous_(std::cout.rdbuf(sink_.rdbuf()))
-    { }
-    ~QuietStatus() { std::cout.rdbuf(previous_); }
-
-private:
-    std::stringstream sink_;
-    std::streambuf* previous_;
-};
 
 struct ShownCookRig {
     ShownCookRig(uint32_t width, uint32_t height, bool colour)
@@ -79,7 +65,7 @@ struct ShownCookRig {
         return std::chrono::duration<double>(report.executeTime - report.hostCallTime).count();
     }
 
-    QuietStatus quiet;
+    kestrik::test::StatusCapture quiet; // status lines kept out of the report
     std::unique_ptr<kestrik::host::HostEmulator> node;
 };
 
