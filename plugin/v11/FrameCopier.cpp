@@ -172,7 +172,7 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
         if (newestFrame.load(std::memory_order_relaxed)) {
             taken = std::move(filled.back());
             filled.pop_back();
-            DropWaiting(filled);
+            DropWaiting();
         } else {
             taken = std::move(filled.front());
             filled.pop_front();
@@ -187,16 +187,16 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
 void FrameCopier::Discard()
 {
     MutexLock hold(lock);
-    DropWaiting(filled);
+    DropWaiting();
 }
 
-void FrameCopier::DropWaiting(std::deque<Filled>& waiting)
+void FrameCopier::DropWaiting()
 {
-    for (Filled& frame : waiting) {
+    for (Filled& frame : filled) {
         spare.push_back(std::move(frame.buffer));
         session.Dropped();
     }
-    waiting.clear();
+    filled.clear();
 }
 
 void FrameCopier::ReturnUnused()

@@ -76,7 +76,8 @@ private:
     // A kept buffer of exactly bytes, or a new one from the host; may be
     // empty or too small when the host gives none.
     TD::OP_SmartRef<TD::TOP_Buffer> BufferOf(uint64_t bytes) EXCLUDES(lock);
-    void DropWaiting(std::deque<Filled>& waiting) REQUIRES(lock);
+    // Keeps the waiting buffers for reuse, their frames counted dropped.
+    void DropWaiting() REQUIRES(lock);
 
     CaptureSession& session;
     TD::TOP_Context& context;
