@@ -183,7 +183,7 @@ KESTRIK_TARGET("avx2") inline __m256i Get32(const uint8_t* in)
 // The byte shuffles and permutes of the expansion: host byte 4p + c takes
 // camera byte 3p + c (RGBA) or 3p + 2 - c (BGRA) for c below 3, with p
 // counted from the start of each lane of lanePixels pixels; the alpha bytes
-// take alpha (-1: a shuffle's zero; any index where a mask keeps them out).
+// take alpha (-1: a shuffle's zero; any index where an OR sets them).
 template <std::size_t kBytes> struct SpreadTable {
     alignas(64) int8_t index[kBytes];
 };
