@@ -12,10 +12,12 @@
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define KESTRIK_HAVE_X86_PATHS 1
 #define KESTRIK_TARGET(isa) __attribute__((target(isa)))
+#define KESTRIK_NOINLINE __attribute__((noinline))
 #include <immintrin.h>
 #elif defined(_MSC_VER) && defined(_M_X64)
 #define KESTRIK_HAVE_X86_PATHS 1
 #define KESTRIK_TARGET(isa)
+#define KESTRIK_NOINLINE __declspec(noinline)
 #include <immintrin.h>
 #include <intrin.h>
 #endif
@@ -181,7 +183,7 @@ KESTRIK_TARGET("avx2") inline __m256i Get32(const uint8_t* in)
 // The byte shuffles and permutes of the expansion: host byte 4p + c takes
 // camera byte 3p + c (RGBA) or 3p + 2 - c (BGRA) for c below 3, with p
 // counted from the start of each lane of lanePixels pixels; the alpha bytes
-// take alpha (-1: a shuffle's zero; any index where a mask keeps them out).
+// take alpha (-1: a shuffle's zero; any index where an OR sets them).
 template <std::size_t kBytes> struct SpreadTable {
     alignas(64) int8_t index[kBytes];
 };
@@ -258,7 +260,8 @@ KESTRIK_TARGET("avx2") inline __m256i Lanes(const uint8_t* low, const uint8_t* h
 // AVX code with dirty upper halves runs at a fraction of its speed.
 template <ColourOrder kOrder, Stores kStores>
 KESTRIK_TARGET("avx2")
-void ExpandRgbAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
+KESTRIK_NOINLINE
+    void ExpandRgbAvx2(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
 {
     if (!OnGrid(rgba, 4)) {
         if constexpr (kStores == Stores::kStreaming) {
@@ -295,20 +298,41 @@ inline void Put64(uint8_t* out, __m512i value)
     }
 }
 
-// How far ahead the camera bytes are fetched for the masked loads below.
-constexpr std::ptrdiff_t kMaskedLoadsAhead = 2048;
+// The plain expansion, kept out of the AVX-512 form (see there).
+template <ColourOrder kOrder>
+KESTRIK_NOINLINE void ExpandRgbPlainApart(const uint8_t* rgb, uint8_t* out, std::size_t pixels)
+{
+    ExpandRgbPlain<kOrder>(rgb, out, pixels);
+}
 
-// Thirty-two pixels a step: two masked loads of 48 bytes (exactly the
-// pixels' bytes), each spread over 64 bytes by one byte permute across the
-// whole register that takes the alpha bytes from a register of them, two
-// 64-byte stores, from a 64-byte boundary when the destination is on the
-// 4-byte grid. The processor's own prefetching does not follow masked loads:
-// a caller that does not fetch the camera bytes ahead (Ahead::in) makes this
-// form wait for memory from cold caches. (Plain 64-byte loads, which it
-// follows, cross a cache line at almost every load and are slower from warm
-// and cold caches alike.) Half the
-// instructions of the AVX2 form a pixel, which tells from warm caches, where
-// the copy is not waiting for memory. The rest goes the AVX2 way.
+// How far ahead the camera bytes are fetched for the AVX-512 form below.
+constexpr std::ptrdiff_t kAvx512Ahead = 2048;
+
+// 48 bytes from in into the low three 16-byte lanes (the fourth is never
+// permuted from, and left as it comes).
+KESTRIK_TARGET("avx512f") inline __m512i Get48(const uint8_t* in)
+{
+    return _mm512_inserti32x4(_mm512_castsi256_si512(Get32(in)), Get16(in + 32), 2);
+}
+
+// Thirty-two pixels a step: two loads of 48 bytes (exactly the pixels'
+// bytes, a 32-byte and a 16-byte load each), each spread over 64 bytes by
+// one byte permute across the whole register (the two-table form, both
+// tables the same register: the one-table intrinsic trips GCC's
+// uninitialised-value warning), the alpha bytes set by one OR,
+// two 64-byte stores, from a 64-byte boundary when the destination is on the
+// 4-byte grid. Half the instructions of the AVX2 form a pixel, which tells
+// from warm caches, where the copy is not waiting for memory. The rest goes
+// the AVX2 way.
+// No mask registers: an exception handler that lets the program go on (a
+// host's page guard on a fresh buffer, its first write to each page) need
+// not give them back as they were, and Wine does not; masks kept across a
+// faulting store would then write only some of the bytes of every pixel
+// after it. For the same reason the scalar parts (the pixels before the
+// first 64-byte boundary, the AVX2 way of the rest) are calls that are never
+// inlined here: compiled for AVX-512, GCC moves bytes through the mask
+// registers. The camera bytes are fetched ahead as for the masked loads this
+// form had before (kAvx512Ahead).
 template <ColourOrder kOrder, Stores kStores>
 KESTRIK_TARGET("avx512f,avx512bw,avx512vbmi")
 void ExpandRgbAvx512(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahead ahead)
@@ -320,21 +344,19 @@ void ExpandRgbAvx512(const uint8_t* rgb, uint8_t* rgba, std::size_t pixels, Ahea
         }
     }
     std::size_t i = OnGrid(rgba, 4) ? PixelsToBoundary(rgba, 4, 64, pixels) : 0;
-    ExpandRgbPlain<kOrder>(rgb, rgba, i);
-    // The alpha bytes are not permuted (their index is any).
+    ExpandRgbPlainApart<kOrder>(rgb, rgba, i);
+    // The alpha bytes take any camera byte; the OR sets them.
     const __m512i spread = _mm512_load_si512(kSpreadWhole<kOrder>.index);
     const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000U));
-    const __mmask64 pixelBytes = (__mmask64{1} << 48) - 1;
-    const __mmask64 colourBytes = 0x7777777777777777ULL;
     for (; i + 32 <= pixels; i += 32) {
         const uint8_t* in = rgb + 3 * i;
         uint8_t* out = rgba + 4 * i;
         Fetch(in, out, ahead);
         Fetch(in + 64, out + 64, ahead);
-        const __m512i a = _mm512_maskz_loadu_epi8(pixelBytes, in);
-        const __m512i b = _mm512_maskz_loadu_epi8(pixelBytes, in + 48);
-        Put64<kStores>(out, _mm512_mask_permutexvar_epi8(alpha, colourBytes, spread, a));
-        Put64<kStores>(out + 64, _mm512_mask_permutexvar_epi8(alpha, colourBytes, spread, b));
+        const __m512i a = Get48(in);
+        const __m512i b = Get48(in + 48);
+        Put64<kStores>(out, _mm512_or_si512(_mm512_permutex2var_epi8(a, spread, a), alpha));
+        Put64<kStores>(out + 64, _mm512_or_si512(_mm512_permutex2var_epi8(b, spread, b), alpha));
     }
     _mm256_zeroupper();
     if (i < pixels) {
@@ -544,8 +566,7 @@ template <ColourOrder kOrder> std::vector<RowKernels> ColourKernels()
     if (CpuHasAvx2() && CpuHasAvx512Vbmi()) {
         kernels.push_back({"avx512",
             {ExpandRgbAvx512<kOrder, Stores::kCached>, ExpandRgbAvx512<kOrder, Stores::kStreaming>},
-            {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>},
-            kMaskedLoadsAhead});
+            {FillBlackRgba<Stores::kCached>, FillBlackRgba<Stores::kStreaming>}, kAvx512Ahead});
     }
 #endif
     return kernels;
