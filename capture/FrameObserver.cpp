@@ -177,7 +177,7 @@ std::optional<FrameShape> FrameObserver::HeldShape()
     if (SP_ISNULL(held.frame)) {
         return std::nullopt;
     }
-    return FrameShape{held.width, held.height, held.format};
+    return FrameShape{held.width, held.height, held.format, held.arrival};
 }
 
 void FrameObserver::DropHeld()
@@ -191,6 +191,20 @@ void FrameObserver::DropHeld()
     if (!SP_ISNULL(frame.frame)) {
         GiveBack(frame.frame);
     }
+}
+
+void FrameObserver::DropHeldArrivedBy(std::chrono::steady_clock::time_point by)
+{
+    Held frame;
+    {
+        MutexLock lock(framesLock);
+        if (SP_ISNULL(held.frame) || held.arrival > by) {
+            return;
+        }
+        std::swap(frame, held);
+        framePending.store(false, std::memory_order_release);
+    }
+    GiveBack(frame.frame);
 }
 
 void FrameObserver::ReleaseFrames()

@@ -53,11 +53,12 @@ struct DeliveredFrame {
 void RecordShown(
     FrameCounts& counts, const DeliveredFrame& frame, std::chrono::steady_clock::time_point now);
 
-// The size and format of a frame held for the host.
+// The size and format of a frame held for the host, and when it arrived.
 struct FrameShape {
     uint32_t width = 0;
     uint32_t height = 0;
     PixelLayout format = PixelLayout::Mono8;
+    std::chrono::steady_clock::time_point arrival{};
 };
 
 class FrameObserver : virtual public AVT::VmbAPI::IFrameObserver {
@@ -100,6 +101,8 @@ public:
     // One thread at a time, as DeliverFrame: gives the held frame back
     // unshown, counted as dropped.
     void DropHeld() EXCLUDES(framesLock);
+    // Any thread: the same, if the frame held arrived at or before `by`.
+    void DropHeldArrivedBy(std::chrono::steady_clock::time_point by) EXCLUDES(framesLock);
 
     // Host thread, once the camera API has stopped calling: lets go of the
     // held frame and refuses every later one, so that neither the frame nor

@@ -70,11 +70,15 @@ void FrameCopier::Run()
 bool FrameCopier::CopyHeld()
 {
     const bool newest = newestFrame.load(std::memory_order_relaxed);
+    std::chrono::steady_clock::time_point shownSince{};
     if (!newest) {
+        // One frame waits: the first after the last upload, which the
+        // cook shows; frames arriving meanwhile would not be shown.
         MutexLock hold(lock);
-        if (filled.size() >= kWaiting) {
-            return false; // the cook notifies once it took one
+        if (!filled.empty()) {
+            return false; // the cook notifies once it took it
         }
+        shownSince = lastUpload;
     }
     const DeliverySource source = session.Source();
     if (SP_ISNULL(source.observer)) {
@@ -84,6 +88,10 @@ bool FrameCopier::CopyHeld()
     const std::optional<FrameShape> shape = observer.HeldShape();
     if (!shape) {
         return false;
+    }
+    if (!newest && shape->arrival <= shownSince) {
+        observer.DropHeldArrivedBy(shownSince); // arrived before the last upload: not shown
+        return true;
     }
     const std::optional<Upload> upload = UploadOf(shape->format);
     if (!upload) {
@@ -156,12 +164,20 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
 {
     std::optional<Filled> taken;
     bool roomMade = false;
+    std::chrono::steady_clock::time_point uploaded;
     {
         MutexLock hold(lock);
         // The copier waits for room only with the newest frame not asked for
         // and every waiting place taken.
-        roomMade = !newestFrame.load(std::memory_order_relaxed) && filled.size() >= kWaiting;
+        roomMade = !newestFrame.load(std::memory_order_relaxed) && !filled.empty();
         while (!filled.empty() && filled.front().capture != capture) {
+            spare.push_back(std::move(filled.front().buffer));
+            filled.pop_front();
+            session.Dropped();
+        }
+        const bool newest = newestFrame.load(std::memory_order_relaxed);
+        while (!newest && !filled.empty() && filled.front().frame.arrival <= lastUpload) {
+            // Copied while the last upload was made: it arrived before it.
             spare.push_back(std::move(filled.front().buffer));
             filled.pop_front();
             session.Dropped();
@@ -169,13 +185,24 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
         if (filled.empty()) {
             return std::nullopt;
         }
-        if (newestFrame.load(std::memory_order_relaxed)) {
+        if (newest) {
             taken = std::move(filled.back());
             filled.pop_back();
-            DropWaiting();
         } else {
             taken = std::move(filled.front());
             filled.pop_front();
+        }
+        // The rest arrived before this upload.
+        DropWaiting();
+        uploaded = std::chrono::steady_clock::now();
+        lastUpload = uploaded;
+    }
+    if (!newestFrame.load(std::memory_order_relaxed)) {
+        // A frame the capture holds arrived before this upload too: it goes
+        // back, so that the next frame to arrive is kept and shown.
+        const DeliverySource source = session.Source();
+        if (!SP_ISNULL(source.observer)) {
+            SP_ACCESS(source.observer)->DropHeldArrivedBy(uploaded);
         }
     }
     if (roomMade) {

@@ -3,12 +3,18 @@
 // own, as soon as it arrives, and the camera frame is given back at once.
 // The host's cook then only uploads a buffer that is ready.
 //
+// Which frame a cook shows: with the newest frame asked for, the newest one
+// copied; otherwise the first frame that arrived after the last upload, as
+// interface 10's cook shows it: frames that arrived before an upload are not
+// shown by a later one (their buffers are kept for reuse, the frames counted
+// dropped).
+//
 // Buffers: made with the host's createOutputBuffer (which the host allows on
 // any thread), kept and reused when the next frame's size is the same, given
-// back with returnBuffer on the cook's thread otherwise. At most two filled
-// buffers wait for the cook; with the newest frame asked for, a third frame
-// takes the place of the oldest waiting one, otherwise the copier waits for
-// the cook and the capture holds the first frame after the last one taken.
+// back with returnBuffer on the cook's thread otherwise. With the newest
+// frame asked for, at most two filled buffers wait for the cook, and a third
+// frame takes the place of the oldest; otherwise one waits, and the copier
+// waits for the cook.
 // Every buffer is uploaded, returned or released exactly once, and none is
 // written after the cook took it.
 //
@@ -20,6 +26,7 @@
 #define KESTRIK_PLUGIN_V11_FRAMECOPIER_H
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -45,7 +52,8 @@ public:
         uint64_t capture = 0; // the number of the capture it came from
     };
 
-    // Filled buffers that may wait for the cook.
+    // Filled buffers that may wait for the cook, with the newest frame asked
+    // for.
     static constexpr std::size_t kWaiting = 2;
 
     // session, context and signal are borrowed for the copier's life; the
@@ -59,9 +67,10 @@ public:
 
     // Cook: whether the newest frame is shown, or the first after the last.
     void SetNewest(bool newest);
-    // Cook: the buffer to upload, of the given capture: the oldest waiting
-    // one, or with the newest frame asked for the newest, the others kept
-    // for reuse and counted dropped. Buffers of other captures are dropped.
+    // Cook: the buffer to upload, of the given capture: the first frame that
+    // arrived after the last upload, or with the newest frame asked for the
+    // newest; the others are dropped, and so is a frame the capture still
+    // holds from before this upload. Buffers of other captures are dropped.
     std::optional<Filled> Take(uint64_t capture) EXCLUDES(lock);
     // Cook: drops the waiting buffers (capture stopped or resetting).
     void Discard() EXCLUDES(lock);
@@ -88,6 +97,9 @@ private:
     std::deque<Filled> filled GUARDED_BY(lock); // oldest first
     std::vector<TD::OP_SmartRef<TD::TOP_Buffer>> spare GUARDED_BY(lock); // for reuse
     std::vector<TD::OP_SmartRef<TD::TOP_Buffer>> unfit GUARDED_BY(lock); // for the cook to return
+    // When the last upload was handed over; frames that arrived before it
+    // are not shown with the newest frame not asked for.
+    std::chrono::steady_clock::time_point lastUpload GUARDED_BY(lock){};
 
     std::thread worker; // last: started once the rest is built
 };

@@ -115,6 +115,12 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     EXPECT_EQ(simulator().commandDonePolls(), 2U);
 
     // The old observer and its held frame are gone; one new observer runs.
+    // (Interface 11's copier may still be copying the old capture's frame
+    // when the stop comes; it lets go of the observer when that copy ends.)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (sim::Runtime::liveObservers() > 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(sim::Runtime::liveObservers(), 1);
     EXPECT_NE(top_->observer().get(), nullptr);
     expectFramesFlow(GetParam().colour ? PixelFormat::Rgb8Packed : PixelFormat::Mono8);

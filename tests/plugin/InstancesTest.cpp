@@ -53,8 +53,8 @@ TEST_F(InstancesTest, TwoInstancesAndTwoCamerasShowOneCameraEach)
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     ASSERT_EQ(simulator().step(1), StepResult::Delivered);
     second()->settle();
-    // Interface 10: the second frame goes back, one being held; interface
-    // 11 copies both, and the second waits.
+    // The second frame goes back unshown: one is held (interface 10), or
+    // one waits in a buffer (interface 11).
     ASSERT_EQ(simulator().step(1), StepResult::Delivered);
     second()->settle();
     cook();
@@ -70,9 +70,7 @@ TEST_F(InstancesTest, TwoInstancesAndTwoCamerasShowOneCameraEach)
     destroy();
     EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera", "Vimba shutdown!"}));
     EXPECT_TRUE(callsNamed("Shutdown").empty()) << "the second instance still uses the API";
-    // Interface 11 keeps the second of the two frames above waiting, so each
-    // cook shows the first frame after the last one shown: one behind.
-    const uint64_t behind = kInterface >= 11 ? 2 : 1;
+    const uint64_t behind = 1; // each cook shows the frame that came after the last one shown
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(simulator().step(1), StepResult::Delivered);
         cookSecond();
