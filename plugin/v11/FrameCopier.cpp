@@ -76,7 +76,7 @@ bool FrameCopier::CopyHeld()
         // cook shows; frames arriving meanwhile would not be shown.
         MutexLock hold(lock);
         if (!filled.empty()) {
-            return false; // the cook notifies once it took it
+            return false; // once the cook took it, the next frame kept tells us
         }
         shownSince = lastUpload;
     }
@@ -163,13 +163,9 @@ TD::OP_SmartRef<TD::TOP_Buffer> FrameCopier::BufferOf(uint64_t bytes)
 std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
 {
     std::optional<Filled> taken;
-    bool roomMade = false;
     std::chrono::steady_clock::time_point uploaded;
     {
         MutexLock hold(lock);
-        // The copier waits for room only with the newest frame not asked for
-        // and every waiting place taken.
-        roomMade = !newestFrame.load(std::memory_order_relaxed) && !filled.empty();
         while (!filled.empty() && filled.front().capture != capture) {
             spare.push_back(std::move(filled.front().buffer));
             filled.pop_front();
@@ -199,14 +195,13 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
     }
     if (!newestFrame.load(std::memory_order_relaxed)) {
         // A frame the capture holds arrived before this upload too: it goes
-        // back, so that the next frame to arrive is kept and shown.
+        // back, so that the next frame to arrive is kept, which tells the
+        // copier (no wake of it from here: the host's thread does not pay
+        // for one each cook).
         const DeliverySource source = session.Source();
         if (!SP_ISNULL(source.observer)) {
             SP_ACCESS(source.observer)->DropHeldArrivedBy(uploaded);
         }
-    }
-    if (roomMade) {
-        signal.Notify(); // room for the frame the capture holds meanwhile
     }
     return taken;
 }
