@@ -225,15 +225,25 @@ std::optional<test::ExpectedPicture> expectedPicture(
 // shows: in the first four bytes of an RGB or Mono8 frame, in the high
 // bytes of the first four values of a two-byte grey (the Mono8 picture
 // spread over the format's bits, then shifted up). Nothing for a Bayer
-// frame, whose stamp the demosaic does not keep.
+// frame, whose stamp the demosaic does not keep. The grey stamps are read
+// in memory order, not from the top row alone: interface 11's texture is
+// the frame's own size, so a frame narrower than four pixels carries its
+// stamp on into its second row (interface 10's picture is the host's, wider
+// than four pixels, where the two readings are the same).
 std::optional<uint32_t> stampOf(const host::ShownPicture& shown)
 {
     if (shown.pixelType == OP_CPUMemPixelType::R16Fixed) {
-        if (shown.width < 4) {
+        if (shown.bytes.size() < 8) {
             return std::nullopt;
         }
         const uint8_t stamp[4] = {shown.bytes[1], shown.bytes[3], shown.bytes[5], shown.bytes[7]};
         return sim::Runtime::frameNumberOf(stamp);
+    }
+    if (shown.pixelType == OP_CPUMemPixelType::R8Fixed) {
+        if (shown.bytes.size() < 4) {
+            return std::nullopt;
+        }
+        return sim::Runtime::frameNumberOf(shown.bytes.data());
     }
     return test::shownFrameNumber(shown);
 }
