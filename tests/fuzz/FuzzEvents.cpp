@@ -11,7 +11,8 @@
 // shows after an upload holds no byte the cook did not write and is exactly a frame delivered,
 // upright, pixel for pixel (a Bayer frame demosaiced, a two-byte grey shifted up to 16 bits);
 // a frame the camera delivered whole while capture ran is shown by the cooks that follow; the
-// operator holds at most one frame once its reset has ended; once the operator is destroyed no
+// operator holds at most one frame once its reset has ended (and interface 11's copier is done
+// with the frames that arrived); once the operator is destroyed no
 // frame or observer is alive.
 //
 // Input: byte 0 the camera (basic, GigE grey, GigE colour, USB grey, USB colour), byte 1 the
@@ -334,6 +335,13 @@ public:
         while (!in.done()) {
             event(in);
             awaitReset();
+            // Interface 11's copier takes a frame out of the observer and
+            // gives it back once copied, while the next one may arrive: the
+            // count is of the node at rest, the copier done with every frame
+            // that has arrived.
+            if (test::TestableTop* top = test::testable(*node_); top != nullptr && !top->settle()) {
+                fail("the copier did not handle the frames that arrived");
+            }
             if (sim::Runtime::instance().framesOutside(0) > 1) {
                 fail("the observer holds more than one frame");
             }
