@@ -57,6 +57,36 @@ TEST_F(CameraLeavesTest, UnpluggedWhileFramesFlowThenBackWithActiveLeftOn)
     EXPECT_TRUE(frameReachesTheHost());
 }
 
+// The cable is pulled while a frame's notification runs and the instance
+// holds another frame: the one given back is refused by the gone camera and
+// stays out until revoked, but it is not the instance's; the next cook ends
+// the capture and lets both go.
+TEST_F(CameraLeavesTest, UnpluggedDuringANotificationWhileAFrameIsHeldHoldsOnlyThatOne)
+{
+    simulator().addCamera(steppedCamera());
+    create();
+    // Three frames and no cook: the first held (interface 11: the first two
+    // copied, waiting, the third held).
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+        ASSERT_TRUE(top_->settle());
+    }
+    ASSERT_EQ(simulator().framesOutside(0), 1);
+    lines();
+
+    const sim::HeldStep held = simulator().holdStep(0, sim::HoldPoint::InFrameQuery);
+    ASSERT_TRUE(held.held);
+    simulator().unplug(0);
+    EXPECT_EQ(simulator().release(held), StepResult::Delivered);
+    EXPECT_EQ(simulator().framesOutside(0), 1) << "the frame given back counts as held";
+
+    simulator().waitForListNotifications();
+    cook();
+    EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera"}));
+    EXPECT_EQ(sim::Runtime::liveFrames(), 0);
+    EXPECT_EQ(sim::Runtime::liveObservers(), 0);
+}
+
 TEST_F(CameraLeavesTest, CameraTheInstanceDoesNotHoldLeavesNothingHappens)
 {
     simulator().addCamera(steppedCamera()); // DEV_SIM0, held

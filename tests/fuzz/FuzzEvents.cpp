@@ -11,7 +11,8 @@
 // shows after an upload holds no byte the cook did not write and is exactly a frame delivered,
 // upright, pixel for pixel (a Bayer frame demosaiced, a two-byte grey shifted up to 16 bits);
 // a frame the camera delivered whole while capture ran is shown by the cooks that follow; the
-// operator holds at most one frame once its reset has ended; once the operator is destroyed no
+// operator holds at most one frame once its reset has ended (and interface 11's copier is done
+// with the frames that arrived); once the operator is destroyed no
 // frame or observer is alive.
 //
 // Input: byte 0 the camera (basic, GigE grey, GigE colour, USB grey, USB colour), byte 1 the
@@ -225,15 +226,25 @@ std::optional<test::ExpectedPicture> expectedPicture(
 // shows: in the first four bytes of an RGB or Mono8 frame, in the high
 // bytes of the first four values of a two-byte grey (the Mono8 picture
 // spread over the format's bits, then shifted up). Nothing for a Bayer
-// frame, whose stamp the demosaic does not keep.
+// frame, whose stamp the demosaic does not keep. The grey stamps are read
+// in memory order, not from the top row alone: interface 11's texture is
+// the frame's own size, so a frame narrower than four pixels carries its
+// stamp on into its second row (interface 10's picture is the host's, wider
+// than four pixels, where the two readings are the same).
 std::optional<uint32_t> stampOf(const host::ShownPicture& shown)
 {
     if (shown.pixelType == OP_CPUMemPixelType::R16Fixed) {
-        if (shown.width < 4) {
+        if (shown.bytes.size() < 8) {
             return std::nullopt;
         }
         const uint8_t stamp[4] = {shown.bytes[1], shown.bytes[3], shown.bytes[5], shown.bytes[7]};
         return sim::Runtime::frameNumberOf(stamp);
+    }
+    if (shown.pixelType == OP_CPUMemPixelType::R8Fixed) {
+        if (shown.bytes.size() < 4) {
+            return std::nullopt;
+        }
+        return sim::Runtime::frameNumberOf(shown.bytes.data());
     }
     return test::shownFrameNumber(shown);
 }
@@ -324,6 +335,13 @@ public:
         while (!in.done()) {
             event(in);
             awaitReset();
+            // Interface 11's copier takes a frame out of the observer and
+            // gives it back once copied, while the next one may arrive: the
+            // count is of the node at rest, the copier done with every frame
+            // that has arrived.
+            if (test::TestableTop* top = test::testable(*node_); top != nullptr && !top->settle()) {
+                fail("the copier did not handle the frames that arrived");
+            }
             if (sim::Runtime::instance().framesOutside(0) > 1) {
                 fail("the observer holds more than one frame");
             }

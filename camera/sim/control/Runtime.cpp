@@ -483,7 +483,7 @@ int Runtime::framesOutside(std::size_t camera) const
         int outside = 0;
         for (const AVT::VmbAPI::FramePtr& frame : c.stream.announced) {
             const AVT::VmbAPI::Frame::Impl& f = *frame->GetImpl();
-            outside += f.place == FramePlace::Outside && !f.inNotification ? 1 : 0;
+            outside += f.place == FramePlace::Outside && !f.inNotification && !f.refused ? 1 : 0;
         }
         return outside;
     });

@@ -549,8 +549,9 @@ public:
     std::string gainAuto(std::size_t camera) const;
     int framesQueued(std::size_t camera) const; // frames in the captures' input queues
     // Frames of running captures that are neither queued nor in the runtime's
-    // hands (being filled, waiting for or inside a notification): those the
-    // observers hold. 0 when no capture runs or its stop has begun.
+    // hands (being filled, waiting for or inside a notification) nor given
+    // back and refused (by a Camera object gone stale with its device):
+    // those the observers hold. 0 when no capture runs or its stop has begun.
     int framesOutside(std::size_t camera) const;
     // When a frame was handed to the observer, for the last 256 frames; false
     // when the frame is not among them or was never handed over.

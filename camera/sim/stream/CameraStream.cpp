@@ -96,10 +96,15 @@ VmbErrorType Camera::QueueFrame(const FramePtr& pFrame)
     if (!s.started) {
         return VmbErrorApiNotStarted;
     }
+    // A frame given back and refused here stays out until revoked, but its
+    // holder has let it go.
+    const bool givenBack = f.place == FramePlace::Outside || f.place == FramePlace::Notifying;
     if (!c.open || c.stale) {
+        f.refused = f.refused || givenBack;
         return VmbErrorBadHandle;
     }
     if (c.stream.stopping) {
+        f.refused = f.refused || givenBack;
         return VmbErrorInvalidCall;
     }
     // Announced here, not already in the runtime's hands, and a capture to
@@ -110,6 +115,7 @@ VmbErrorType Camera::QueueFrame(const FramePtr& pFrame)
         return VmbErrorInvalidCall;
     }
     f.place = FramePlace::Queued;
+    f.refused = false;
     c.stream.queue.push_back(pFrame);
     ++c.device->counts.givenBack;
     s.changed.notify_all();

@@ -43,6 +43,9 @@ struct AVT::VmbAPI::Frame::Impl {
     bool announced = true; // false once revoked
     kestrik::sim::FramePlace place = kestrik::sim::FramePlace::Outside;
     bool inNotification = false; // the frame's notification lock is held
+    // Given back by its holder and refused (a stale Camera object, a stop
+    // under way): out of every queue, but no observer's any more.
+    bool refused = false;
 
     // What the C layer wrote. Written by the device's acquisition thread
     // while the frame is out of every queue and not in a notification; read
