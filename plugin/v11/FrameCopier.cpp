@@ -70,19 +70,21 @@ void FrameCopier::Run()
 bool FrameCopier::CopyHeld()
 {
     const bool newest = newestFrame.load(std::memory_order_relaxed);
-    std::chrono::steady_clock::time_point shownSince{};
-    if (!newest) {
-        // One frame waits: the first after the last upload, which the
-        // cook shows; frames arriving meanwhile would not be shown.
-        MutexLock hold(lock);
-        if (!filled.empty()) {
-            return false; // once the cook took it, the next frame kept tells us
-        }
-        shownSince = lastUpload;
-    }
     const DeliverySource source = session.Source();
     if (SP_ISNULL(source.observer)) {
         return false;
+    }
+    std::chrono::steady_clock::time_point shownSince{};
+    {
+        MutexLock hold(lock);
+        DropUnshowable(source.capture, newest);
+        if (!newest && !filled.empty()) {
+            // One frame waits: the first after the last upload, which the
+            // cook shows; frames arriving meanwhile would not be shown. Once
+            // the cook took it, the next frame kept tells us.
+            return false;
+        }
+        shownSince = lastUpload;
     }
     FrameObserver& observer = *SP_ACCESS(source.observer);
     const std::optional<FrameShape> shape = observer.HeldShape();
@@ -166,18 +168,8 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
     std::chrono::steady_clock::time_point uploaded;
     {
         MutexLock hold(lock);
-        while (!filled.empty() && filled.front().capture != capture) {
-            spare.push_back(std::move(filled.front().buffer));
-            filled.pop_front();
-            session.Dropped();
-        }
         const bool newest = newestFrame.load(std::memory_order_relaxed);
-        while (!newest && !filled.empty() && filled.front().frame.arrival <= lastUpload) {
-            // Copied while the last upload was made: it arrived before it.
-            spare.push_back(std::move(filled.front().buffer));
-            filled.pop_front();
-            session.Dropped();
-        }
+        DropUnshowable(capture, newest);
         if (filled.empty()) {
             return std::nullopt;
         }
@@ -210,6 +202,23 @@ void FrameCopier::Discard()
 {
     MutexLock hold(lock);
     DropWaiting();
+}
+
+void FrameCopier::DropUnshowable(uint64_t capture, bool newest)
+{
+    std::deque<Filled> kept;
+    for (Filled& frame : filled) {
+        // A frame of an earlier capture, or, with the newest frame not asked
+        // for, one that arrived before the last upload (copied while it was
+        // made), is never shown.
+        if (frame.capture == capture && (newest || frame.frame.arrival > lastUpload)) {
+            kept.push_back(std::move(frame));
+        } else {
+            spare.push_back(std::move(frame.buffer));
+            session.Dropped();
+        }
+    }
+    filled.swap(kept);
 }
 
 void FrameCopier::DropWaiting()

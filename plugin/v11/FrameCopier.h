@@ -87,6 +87,10 @@ private:
     TD::OP_SmartRef<TD::TOP_Buffer> BufferOf(uint64_t bytes) EXCLUDES(lock);
     // Keeps the waiting buffers for reuse, their frames counted dropped.
     void DropWaiting() REQUIRES(lock);
+    // The same for the waiting buffers that can no longer be shown: of
+    // another capture than the one given, or, with the newest frame not
+    // asked for, arrived before the last upload.
+    void DropUnshowable(uint64_t capture, bool newest) REQUIRES(lock);
 
     CaptureSession& session;
     TD::TOP_Context& context;

@@ -95,6 +95,7 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     spec.offlineAfterReset = 2000ms; // back before the wait is over
     startCamera(spec);
     ASSERT_EQ(simulator().step(0), StepResult::Delivered); // held across the reset
+    top_->settle(); // interface 11: copied, waiting in a buffer of this capture
 
     pulseAndWait("Reset");
     EXPECT_EQ(lines(), GetParam().lines);
