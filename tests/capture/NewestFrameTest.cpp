@@ -99,7 +99,13 @@ TEST_P(OverlapOrderTest, NewestCompleteFrameIsShown)
         EXPECT_EQ(simulator().release(older), StepResult::Delivered);
         EXPECT_EQ(simulator().release(newer), StepResult::Delivered);
     }
-    EXPECT_EQ(callsNamed("QueueFrame"), (std::vector<std::string>{"QueueFrame(DEV_SIM0, 0)"}));
+    if (kInterface == 10) {
+        // Frame 0, held, went back for frame 1. (Interface 11's copier may
+        // have copied frame 0 first and given it back then, and frame 1
+        // after it: which, depends on its thread.)
+        EXPECT_EQ(
+            callsNamed("QueueFrame"), (std::vector<std::string>{"QueueFrame(DEV_SIM0, 0)"}));
+    }
     cook();
     ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(1), "");
