@@ -199,37 +199,48 @@ TEST_F(UploadTest, EveryBufferIsUploadedReturnedOrReleasedOnce)
     expectEveryBufferAccountedFor(counters);
 }
 
-// Frames keep coming without a cook: at most two filled buffers wait, and
-// the cook shows the first after the last one shown, or with "Newestframe"
-// the newest.
+// Frames keep coming without a cook. "Newestframe" off: one buffer waits,
+// holding the first frame after the last upload, and the frames that arrived
+// before that upload are not shown by a later cook. On: at most two filled
+// buffers wait, and the cook shows the newest.
 struct WaitingCase {
     const char* name;
     bool newest;
     uint64_t shown; // of frames 0 to 4
+    uint64_t buffers; // at most made for them
 };
 
 class WaitingBuffersTest : public UploadTest, public ::testing::WithParamInterface<WaitingCase> { };
 
-TEST_P(WaitingBuffersTest, AtMostTwoFilledBuffersWait)
+TEST_P(WaitingBuffersTest, TheFrameShownAndTheBuffersFilled)
 {
+    const WaitingCase& c = GetParam();
     startStepped();
-    host_->setParameter(kParNewestframe, GetParam().newest ? 1.0 : 0.0);
+    host_->setParameter(kParNewestframe, c.newest ? 1.0 : 0.0);
     cook();
     const uint64_t created = host_->counters().buffersCreated;
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered);
         ASSERT_TRUE(top_->settle());
     }
-    EXPECT_LE(host_->counters().buffersCreated - created, 3U);
+    EXPECT_LE(host_->counters().buffersCreated - created, c.buffers);
     cook();
     ASSERT_TRUE(cooked_.uploaded);
-    EXPECT_EQ(showsFrame(GetParam().shown), "");
+    EXPECT_EQ(showsFrame(c.shown), "");
+    // Nothing arrived since: nothing new to show, in either mode.
+    cook();
+    EXPECT_FALSE(cooked_.uploaded) << "a frame from before the upload was shown";
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cook();
+    ASSERT_TRUE(cooked_.uploaded);
+    EXPECT_EQ(showsFrame(5), "");
     expectEveryBufferAccountedFor(host_->counters());
+    EXPECT_EQ(simulator().framesOutside(0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WaitingBuffersTest,
     ::testing::Values(
-        WaitingCase{"FirstAfterTheLastShown", false, 0}, WaitingCase{"Newest", true, 4}),
+        WaitingCase{"FirstAfterTheLastShown", false, 0, 1}, WaitingCase{"Newest", true, 4, 3}),
     CaseName());
 
 // Buffers of one size are made once and reused.
