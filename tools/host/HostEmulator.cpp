@@ -415,19 +415,25 @@ HostEmulator::CookSlot11& HostEmulator::slot11OfThisThread()
     return *slot;
 }
 
+bool HostEmulator::startCook(HostInputs& inputs, HostOptions& options)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    if (!cookEveryFrame_ && !changed_) {
+        return false;
+    }
+    changed_ = false;
+    inputs.load(parameters_);
+    options = options_;
+    return true;
+}
+
 CookReport HostEmulator::cook11()
 {
     CookReport report;
     CookSlot11& slot = slot11OfThisThread();
     HostOptions options;
-    {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (!cookEveryFrame_ && !changed_) {
-            return report;
-        }
-        changed_ = false;
-        slot.inputs.load(parameters_);
-        options = options_;
+    if (!startCook(slot.inputs, options)) {
+        return report;
     }
     report.cooked = true;
     const auto before = [&options](const char* call) {
@@ -500,14 +506,8 @@ CookReport HostEmulator::cook()
     }
     CookSlot& slot = slotOfThisThread();
     HostOptions options;
-    {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (!cookEveryFrame_ && !changed_) {
-            return report;
-        }
-        changed_ = false;
-        slot.inputs.load(parameters_);
-        options = options_;
+    if (!startCook(slot.inputs, options)) {
+        return report;
     }
     report.cooked = true;
     const auto before = [&options](const char* call) {

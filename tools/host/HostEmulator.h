@@ -274,6 +274,10 @@ private:
     };
 
     CookSlot& slotOfThisThread();
+    // A cook's start, for either interface: false when the host does not
+    // cook (the operator cooks only on change and nothing changed);
+    // otherwise loads the parameters into inputs and copies the options.
+    bool startCook(HostInputs& inputs, HostOptions& options);
     CookSlot11& slot11OfThisThread();
     void fail(CookReport& report, std::string error);
     bool create11();
