@@ -243,12 +243,6 @@ DeliverySource CaptureSession::Source()
     return DeliverySource{observer, captureNumber};
 }
 
-uint64_t CaptureSession::CaptureNumber()
-{
-    MutexLock lock(captureLock);
-    return captureNumber;
-}
-
 void CaptureSession::Shown(const DeliveredFrame& frame)
 {
     RecordShown(*frameCounts, frame, std::chrono::steady_clock::now());

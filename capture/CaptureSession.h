@@ -155,8 +155,6 @@ public:
     // and the number of the capture (see DeliverySource). Only one thread at
     // a time may deliver from it (FrameObserver::DeliverFrame).
     DeliverySource Source() EXCLUDES(captureLock);
-    // The number of the running capture, or of the last one.
-    uint64_t CaptureNumber() EXCLUDES(captureLock);
     // Records a frame delivered with DeliverFrame's record as shown now, or
     // one taken but never shown as dropped. Any thread.
     void Shown(const DeliveredFrame& frame);

@@ -162,14 +162,20 @@ TD::OP_SmartRef<TD::TOP_Buffer> FrameCopier::BufferOf(uint64_t bytes)
     return context.createOutputBuffer(bytes, TD::TOP_BufferFlags::None, nullptr);
 }
 
-std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
+std::optional<FrameCopier::Filled> FrameCopier::Take()
 {
+    // The running capture, once a cook: its number tells which buffers are
+    // its own, its observer the frame it holds.
+    const DeliverySource source = session.Source();
+    if (SP_ISNULL(source.observer)) {
+        return std::nullopt; // stopped, or a reset began since the cook's start
+    }
     std::optional<Filled> taken;
     std::chrono::steady_clock::time_point uploaded;
+    const bool newest = newestFrame.load(std::memory_order_relaxed);
     {
         MutexLock hold(lock);
-        const bool newest = newestFrame.load(std::memory_order_relaxed);
-        DropUnshowable(capture, newest);
+        DropUnshowable(source.capture, newest);
         if (filled.empty()) {
             return std::nullopt;
         }
@@ -185,15 +191,12 @@ std::optional<FrameCopier::Filled> FrameCopier::Take(uint64_t capture)
         uploaded = std::chrono::steady_clock::now();
         lastUpload = uploaded;
     }
-    if (!newestFrame.load(std::memory_order_relaxed)) {
+    if (!newest) {
         // A frame the capture holds arrived before this upload too: it goes
         // back, so that the next frame to arrive is kept, which tells the
         // copier (no wake of it from here: the host's thread does not pay
         // for one each cook).
-        const DeliverySource source = session.Source();
-        if (!SP_ISNULL(source.observer)) {
-            SP_ACCESS(source.observer)->DropHeldArrivedBy(uploaded);
-        }
+        SP_ACCESS(source.observer)->DropHeldArrivedBy(uploaded);
     }
     return taken;
 }

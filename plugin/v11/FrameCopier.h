@@ -67,11 +67,12 @@ public:
 
     // Cook: whether the newest frame is shown, or the first after the last.
     void SetNewest(bool newest);
-    // Cook: the buffer to upload, of the given capture: the first frame that
-    // arrived after the last upload, or with the newest frame asked for the
-    // newest; the others are dropped, and so is a frame the capture still
+    // Cook: the buffer to upload, of the running capture: the first frame
+    // that arrived after the last upload, or with the newest frame asked for
+    // the newest; the others are dropped, and so is a frame the capture still
     // holds from before this upload. Buffers of other captures are dropped.
-    std::optional<Filled> Take(uint64_t capture) EXCLUDES(lock);
+    // Nothing while capture is stopped or a reset is under way.
+    std::optional<Filled> Take() EXCLUDES(lock);
     // Cook: drops the waiting buffers (capture stopped or resetting).
     void Discard() EXCLUDES(lock);
     // Cook: gives back to the host the buffers that no frame fits.

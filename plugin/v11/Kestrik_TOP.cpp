@@ -32,8 +32,7 @@ void Kestrik_TOP::execute(TD::TOP_Output* output, const TD::OP_Inputs* inputs, v
             return;
         }
         copier.SetNewest(inputs->getParInt(kParNewestframe, 0) != 0);
-        std::optional<kestrik::FrameCopier::Filled> ready
-            = copier.Take(node.Session().CaptureNumber());
+        std::optional<kestrik::FrameCopier::Filled> ready = copier.Take();
         if (!ready) {
             return;
         }
