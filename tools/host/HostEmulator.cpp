@@ -191,13 +191,18 @@ bool HostEmulator::create()
     HostParameterManager manager(declared, refused_);
     instance_->setupParameters(&manager, nullptr);
 
+    adoptParameters(std::move(declared));
+    return true;
+}
+
+void HostEmulator::adoptParameters(std::vector<Parameter> declared)
+{
     std::lock_guard<std::mutex> lock(lock_);
     parameters_ = std::move(declared);
     changed_ = true;
     cookEveryFrame_ = true;
     info_ = NodeInfo();
     error_.clear();
-    return true;
 }
 
 bool HostEmulator::create11()
@@ -230,12 +235,7 @@ bool HostEmulator::create11()
         instance11_->setupParameters(&manager11, nullptr);
     }
 
-    std::lock_guard<std::mutex> lock(lock_);
-    parameters_ = std::move(declared);
-    changed_ = true;
-    cookEveryFrame_ = true;
-    info_ = NodeInfo();
-    error_.clear();
+    adoptParameters(std::move(declared));
     return true;
 }
 

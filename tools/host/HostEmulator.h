@@ -274,6 +274,9 @@ private:
     };
 
     CookSlot& slotOfThisThread();
+    // A new instance's declared parameters, holding their defaults; the node
+    // as the host has it before the first cook.
+    void adoptParameters(std::vector<Parameter> declared);
     // A cook's start, for either interface: false when the host does not
     // cook (the operator cooks only on change and nothing changed);
     // otherwise loads the parameters into inputs and copies the options.
