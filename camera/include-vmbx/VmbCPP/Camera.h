@@ -55,11 +55,11 @@ public:
         VmbFeaturePersistSettings_t* pSettings = nullptr) const override;
 
     // Takes the payload size from the runtime (not the "PayloadSize"
-    // feature), reads the first stream's
-    // "StreamBufferAlignment" and "StreamAnnounceBufferMinimum", raises
-    // bufferCount to that minimum, announces that many frames with pObserver
-    // registered on each, starts capture, queues them and runs
-    // "AcquisitionStart". The API calls pObserver for each filled frame.
+    // feature), reads the first stream's "StreamBufferAlignment" and
+    // "StreamAnnounceBufferMinimum", raises bufferCount to that minimum,
+    // announces that many frames with pObserver registered on each, starts
+    // capture, queues them and runs "AcquisitionStart". The API calls
+    // pObserver for each filled frame.
     IMEXPORT VmbErrorType StartContinuousImageAcquisition(int bufferCount,
         const IFrameObserverPtr& pObserver,
         FrameAllocationMode allocationMode = FrameAllocation_AnnounceFrame);
