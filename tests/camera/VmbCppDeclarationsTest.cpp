@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -110,14 +109,14 @@ static_assert(VmbModulePersistFlagsRemoteDevice == 4, "");
 static_assert(VmbModulePersistFlagsLocalDevice == 8, "");
 static_assert(VmbModulePersistFlagsStreams == 0x10, "");
 static_assert(VmbModulePersistFlagsAll == 0xff, "");
-constexpr VmbFeaturePersistSettings_t kRos2DriverSettings{VmbFeaturePersistNoLUT,
+constexpr VmbFeaturePersistSettings_t kDeviceAndStreamSettings{VmbFeaturePersistNoLUT,
     VmbModulePersistFlagsRemoteDevice | VmbModulePersistFlagsLocalDevice
         | VmbModulePersistFlagsStreams,
     10, 0};
-static_assert(kRos2DriverSettings.persistType == VmbFeaturePersistNoLUT, "");
-static_assert(kRos2DriverSettings.modulePersistFlags == 0x1c, "");
-static_assert(kRos2DriverSettings.maxIterations == 10, "");
-static_assert(kRos2DriverSettings.loggingLevel == 0, "");
+static_assert(kDeviceAndStreamSettings.persistType == VmbFeaturePersistNoLUT, "");
+static_assert(kDeviceAndStreamSettings.modulePersistFlags == 0x1c, "");
+static_assert(kDeviceAndStreamSettings.maxIterations == 10, "");
+static_assert(kDeviceAndStreamSettings.loggingLevel == 0, "");
 static_assert(offsetof(VmbFeaturePersistSettings_t, persistType)
             < offsetof(VmbFeaturePersistSettings_t, modulePersistFlags)
         && offsetof(VmbFeaturePersistSettings_t, modulePersistFlags)
@@ -254,9 +253,8 @@ static_assert(!kValid<LoadSettingsCall, Camera, const char*>, "a path is wide on
 
 // The camera and its streams capture; the camera's calls go to its first
 // stream, and the streams and the local device are the open camera's.
-static_assert(std::is_base_of<VmbCPP::ICapturingModule, Camera>::value
-        && std::is_base_of<VmbCPP::ICapturingModule, Stream>::value,
-    "");
+static_assert(std::is_base_of<VmbCPP::ICapturingModule, Camera>::value, "");
+static_assert(std::is_base_of<VmbCPP::ICapturingModule, Stream>::value, "");
 static_assert(kValid<CaptureCalls, Camera> && kValid<CaptureCalls, Stream>, "");
 static_assert(kValid<GetStreamsCall, Camera> && kValid<GetLocalDeviceCall, Camera>, "");
 static_assert(
@@ -293,22 +291,21 @@ static_assert(
     "");
 
 // A frame is made with its buffer's size, allocation mode and alignment.
-static_assert(std::is_constructible<Frame, VmbInt64_t>::value
-        && std::is_constructible<Frame, VmbInt64_t, VmbCPP::FrameAllocationMode>::value
-        && std::is_constructible<Frame, VmbInt64_t, VmbCPP::FrameAllocationMode,
-            VmbUint32_t>::value,
-    "");
+static_assert(std::is_constructible<Frame, VmbInt64_t>::value, "");
+static_assert(std::is_constructible<Frame, VmbInt64_t, VmbCPP::FrameAllocationMode>::value, "");
+static_assert(
+    std::is_constructible<Frame, VmbInt64_t, VmbCPP::FrameAllocationMode, VmbUint32_t>::value, "");
 static_assert(!std::is_copy_constructible<Frame>::value, "");
 
 // A frame observer observes a camera's first stream or a stream named, and
 // keeps it in m_pStream; there is no default constructor to derive with.
 class StreamObserver : public VmbCPP::IFrameObserver {
 public:
-    explicit StreamObserver(CameraPtr camera)
-        : IFrameObserver(std::move(camera))
+    explicit StreamObserver(const CameraPtr& camera)
+        : IFrameObserver(camera)
     { }
-    StreamObserver(CameraPtr camera, StreamPtr stream)
-        : IFrameObserver(std::move(camera), std::move(stream))
+    StreamObserver(const CameraPtr& camera, const StreamPtr& stream)
+        : IFrameObserver(camera, stream)
     { }
     void FrameReceived(const VmbCPP::FramePtr) override { }
 
