@@ -23,6 +23,44 @@ using AVT::VmbAPI::CameraPtrVector;
 using AVT::VmbAPI::FeaturePtr;
 using AVT::VmbAPI::IFrameObserverPtr;
 
+namespace {
+
+// A refused open's result, and what it means where the node can tell.
+std::string OpenRefusal(VmbErrorType result)
+{
+    const char* meaning = nullptr;
+    switch (result) {
+    case VmbErrorInvalidAccess:
+        meaning = "access refused (the camera is open in another program)";
+        break;
+    case VmbErrorNotFound:
+        meaning = "not found";
+        break;
+    case VmbErrorTimeout:
+        meaning = "timed out";
+        break;
+    case VmbErrorResources:
+        meaning = "not enough resources";
+        break;
+    case VmbErrorInternalFault:
+        meaning = "internal fault of the camera API";
+        break;
+    case VmbErrorIO:
+        meaning = "input/output error";
+        break;
+    default:
+        break;
+    }
+    std::string text = std::to_string(result);
+    if (meaning != nullptr) {
+        text += ", ";
+        text += meaning;
+    }
+    return text;
+}
+
+} // namespace
+
 CaptureSession::CaptureSession(ResetTiming& timing, std::shared_ptr<FrameSignal> signal)
     : frameCounts(std::make_shared<FrameCounts>())
     , frameSignal(std::move(signal))
@@ -140,6 +178,9 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
         // Another format or camera, or a camera that came or went, is worth
         // a try; so is "Active" off and on.
         formatRefused = false;
+    }
+    if (wanted.format != settings.format) {
+        refusedFormat.clear(); // what they refused is no longer asked for
     }
     if (!activeNow) {
         statusLog.ResolveAll(); // nothing is asked of the camera
@@ -290,10 +331,12 @@ void CaptureSession::StartCapture()
     if (capturing) {
         return;
     }
+    // Until TakeCamera says otherwise: a claim kept across the reset stays.
+    failedStartClaim = keptClaim.empty() ? Claim::Release : Claim::Keep;
     try {
         StartSteps();
     } catch (...) {
-        Teardown();
+        Teardown(failedStartClaim);
         capturing = false;
     }
 }
@@ -315,15 +358,21 @@ void CaptureSession::StartSteps()
         statusLog.Raise(StatusLog::Problem::Capture, status::kCannotFindCameras);
         return;
     }
-    statusLog.Write(status::kCameraFound);
-    statusLog.Resolve(StatusLog::Problem::Capture);
-    statusLog.Resolve(StatusLog::Problem::Reset);
 
-    if (SP_ACCESS(camera)->Open(VmbAccessModeFull) != VmbErrorSuccess) {
-        LetGo(); // not opened: nothing to stop or close
+    const VmbErrorType opened = SP_ACCESS(camera)->Open(VmbAccessModeFull);
+    if (opened != VmbErrorSuccess) {
+        // Refused (the camera open in another program, say): not opened, so
+        // nothing to stop or close; the cooks try again while "Active" is on.
+        statusLog.Raise(
+            StatusLog::Problem::Capture, status::kCannotOpenCamera, OpenRefusal(opened).c_str());
+        LetGo(failedStartClaim);
+        ShowCameraList(cameras); // no longer this node's, unless its claim is kept
         return;
     }
     cameraOpen = true;
+    statusLog.Write(status::kCameraFound);
+    statusLog.Resolve(StatusLog::Problem::Capture);
+    statusLog.Resolve(StatusLog::Problem::Reset);
 
     // What the user set up on the camera first, then the node's own
     // controls, each only where the node is asked for it.
@@ -333,10 +382,12 @@ void CaptureSession::StartSteps()
     const char* const format = SetPixelFormat();
     if (format == nullptr) {
         // Frames of a format the node did not set could not be shown: the
-        // camera is let go until the format asked for changes or "Active"
-        // goes off and on.
+        // camera is let go, and passed over while another free camera is
+        // there to try; with none, no start until the format asked for
+        // changes or "Active" goes off and on.
         statusLog.Raise(StatusLog::Problem::Capture, status::kCannotSetPixelFormat);
-        formatRefused = true;
+        refusedFormat.insert(cameraId);
+        formatRefused = !OtherCameraToTry(cameras);
         SP_ACCESS(camera)->Close();
         LetGo();
         return;
@@ -359,11 +410,12 @@ void CaptureSession::StartSteps()
         // The camera API undid the start: the camera is closed, quietly, and
         // let go, and the next start begins again from discovery.
         SP_ACCESS(camera)->Close();
-        LetGo();
+        LetGo(failedStartClaim);
         return;
     }
 
     capturing = true;
+    refusedFormat.erase(cameraId);
     ++captureNumber;
     applied = settings;
     CaptureInfo shown = Info();
@@ -377,7 +429,7 @@ void CaptureSession::TakeCamera(const CameraPtrVector& cameras)
 {
     if (!keptClaim.empty()) {
         // After the node's own reset: the camera it kept its claim on, once
-        // it is listed again, and no other meanwhile.
+        // it is listed again.
         for (const CameraPtr& listed : cameras) {
             std::string id;
             if (!SP_ISNULL(listed) && SP_ACCESS(listed)->GetID(id) == VmbErrorSuccess
@@ -385,38 +437,71 @@ void CaptureSession::TakeCamera(const CameraPtrVector& cameras)
                 camera = listed;
                 cameraId = std::move(keptClaim);
                 keptClaim.clear();
+                failedStartClaim = Claim::Keep;
                 SP_ACCESS(cameraList)->Watch(camera, cameraId);
                 return;
             }
         }
-        return;
+        if (!settings.camera.empty()) {
+            return; // the named camera is waited for
+        }
+        // Gone once the reset's wait is over: as at creation, the first free
+        // camera; the claim stays kept until one is taken, in case it comes
+        // back first.
     }
     // A camera another instance holds is never opened here: opening or
     // closing the shared camera object would act on that instance's capture.
-    for (const CameraPtr& listed : cameras) {
-        std::string id;
-        if (SP_ISNULL(listed) || SP_ACCESS(listed)->GetID(id) != VmbErrorSuccess) {
-            continue;
-        }
-        if (!settings.camera.empty() && id != settings.camera) {
-            std::string serial;
-            if (SP_ACCESS(listed)->GetSerialNumber(serial) != VmbErrorSuccess
-                || serial != settings.camera) {
+    // With "Camera" empty, the cameras that refused the format come last.
+    const bool named = !settings.camera.empty();
+    for (const bool refusedToo : {false, true}) {
+        for (const CameraPtr& listed : cameras) {
+            std::string id;
+            if (SP_ISNULL(listed) || SP_ACCESS(listed)->GetID(id) != VmbErrorSuccess) {
                 continue;
             }
+            if (named && id != settings.camera) {
+                std::string serial;
+                if (SP_ACCESS(listed)->GetSerialNumber(serial) != VmbErrorSuccess
+                    || serial != settings.camera) {
+                    continue;
+                }
+            }
+            if (!named && (refusedFormat.count(id) != 0) != refusedToo) {
+                continue;
+            }
+            if (CameraClaims::Claim(id)) {
+                ReleaseKeptClaim(); // another camera in its place
+                cameraId = std::move(id);
+                camera = listed;
+                failedStartClaim = Claim::Release;
+                // Watched from before it is opened, so that no report of its
+                // leaving is missed.
+                SP_ACCESS(cameraList)->Watch(camera, cameraId);
+                return;
+            }
+            if (named) {
+                return; // the named camera is held by another instance
+            }
         }
-        if (CameraClaims::Claim(id)) {
-            cameraId = std::move(id);
-            camera = listed;
-            // Watched from before it is opened, so that no report of its
-            // leaving is missed.
-            SP_ACCESS(cameraList)->Watch(camera, cameraId);
+        if (named || refusedFormat.empty()) {
             return;
         }
-        if (!settings.camera.empty()) {
-            return; // the named camera is held by another instance
+    }
+}
+
+bool CaptureSession::OtherCameraToTry(const CameraPtrVector& cameras)
+{
+    if (!settings.camera.empty()) {
+        return false;
+    }
+    for (const CameraPtr& listed : cameras) {
+        std::string id;
+        if (!SP_ISNULL(listed) && SP_ACCESS(listed)->GetID(id) == VmbErrorSuccess
+            && refusedFormat.count(id) == 0 && !CameraClaims::Held(id)) {
+            return true;
         }
     }
+    return false;
 }
 
 void CaptureSession::LoadCameraSetup()

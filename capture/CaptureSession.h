@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -138,7 +139,8 @@ public:
     // active went off or wanted asks for anything that needs a restart (see
     // CaptureSettings::NeedsRestart), and returns; the other changes are
     // written by the first call after the reset that finds capture running,
-    // or by the restart. After a camera refused every format, a start is
+    // or by the restart. A camera that refused every format is passed over
+    // (see TakeCamera); when no other camera was there to try, a start is
     // tried again only once the format or camera asked for changes, a
     // camera is plugged in or out, or active goes off and on.
     // True when capture runs afterwards, not resetting.
@@ -212,13 +214,24 @@ private:
     // acquisition into a new FrameObserver. Does nothing while capture runs.
     // On any failure (an exception included) capture stays stopped with no
     // camera and no observer held, and the next call starts over from
-    // discovery.
+    // discovery; a refused open stands as the capture problem with the
+    // camera API's result. A claim kept across the node's reset stays kept
+    // through a failure, unless the camera refused every format.
     void StartCapture() REQUIRES(captureLock);
     // StartCapture's steps; may throw, leaving what it took for Teardown.
     void StartSteps() REQUIRES(captureLock);
     // Takes the listed camera the settings name, if no other instance holds
-    // it, and watches it.
+    // it, and watches it. After the node's reset, the camera whose claim it
+    // kept, once listed; while that one is not listed, a named camera is
+    // waited for, and with "Camera" empty the first free camera is taken as
+    // at creation (the kept claim is let go once one is). With "Camera"
+    // empty a camera in refusedFormat is taken only when no other free
+    // camera is listed. Sets failedStartClaim for the camera taken.
     void TakeCamera(const AVT::VmbAPI::CameraPtrVector& cameras) REQUIRES(captureLock);
+    // Whether the list holds a camera that a start with "Camera" empty would
+    // try before those in refusedFormat: one no instance holds and not in
+    // refusedFormat. False while a camera is named.
+    bool OtherCameraToTry(const AVT::VmbAPI::CameraPtrVector& cameras) REQUIRES(captureLock);
     // Sets the pixel format the settings ask for and, when the camera took
     // one, the pixel type that goes with it. Returns the name set; null when
     // the camera has no "PixelFormat" feature or refused every format asked.
@@ -284,10 +297,15 @@ private:
     // "Active" as the last cook saw it; a reset starts capture again only
     // while it is on.
     bool active GUARDED_BY(captureLock) = true;
-    // The camera refused every pixel format asked for: no start until the
-    // format asked for or the camera named changes, a camera is plugged in
-    // or out, or "Active" goes off.
+    // The camera refused every pixel format asked for and no other camera
+    // was there to try: no start until the format asked for or the camera
+    // named changes, a camera is plugged in or out, or "Active" goes off.
     bool formatRefused GUARDED_BY(captureLock) = false;
+    // The IDs of the cameras that refused every pixel format the node asks
+    // for, since "Format" last changed; a start with "Camera" empty passes
+    // them over for any other free camera. A camera leaves it when a start
+    // on it succeeds.
+    std::set<std::string> refusedFormat GUARDED_BY(captureLock);
     // The camera API, once Begin found its library; null before (no call
     // into the API is made without it).
     AVT::VmbAPI::VimbaSystem* system GUARDED_BY(captureLock) = nullptr;
@@ -302,6 +320,11 @@ private:
     // camera only.
     std::string keptClaim GUARDED_BY(captureLock);
     bool cameraOpen GUARDED_BY(captureLock) = false; // camera was opened by this instance
+    // What a start that fails after taking its camera (the open or the
+    // acquisition start refused, an exception) does with the claim: Keep
+    // when the camera is the one whose claim the node kept across its reset,
+    // so that no other instance takes it before the cooks try it again.
+    Claim failedStartClaim GUARDED_BY(captureLock) = Claim::Release;
     // Pixel-type code announced to the host for the running capture's
     // format. Written under captureLock, read by the general-information
     // query on any host thread.

@@ -14,6 +14,9 @@ inline constexpr char kVimbaShutdown[] = "Vimba shutdown!";
 inline constexpr char kNoVimba[] = "No Vimba";
 inline constexpr char kCannotFindCameras[] = "Cannot find cameras!";
 inline constexpr char kCameraFound[] = "Camera Found";
+// Followed by the camera API's result and, where the node can tell, what it
+// means: "-6, access refused (the camera is open in another program)".
+inline constexpr char kCannotOpenCamera[] = "Cannot open camera: ";
 inline constexpr char kSetPixelFormatMono8[] = "Set pixel format Mono8";
 // Followed by the name of a Bayer or two-byte grey format.
 inline constexpr char kSetPixelFormat[] = "Set pixel format ";

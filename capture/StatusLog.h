@@ -34,8 +34,9 @@ public:
     };
 
     // A problem that stands until what it says is over. Capture: what
-    // keeps capture from starting ("Cannot find cameras!", "Cannot set pixel
-    // format", "Reset timed out"), until a start finds the camera again.
+    // keeps capture from starting ("Cannot find cameras!", "Cannot open
+    // camera: " and the camera API's result, "Cannot set pixel format",
+    // "Reset timed out"), until a start opens a camera again.
     // UserSet and SettingsFile: a start that could not load what it was asked
     // to, until a start that loads it or is asked for none. Reset: "Reset
     // device: ..." (the reset did not run), until a reset runs or a start

@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExceptionTest,
         // closed and let go.
         ThrowCase{"StartAtCreation", "StartContinuousImageAcquisition", Boundary::Creation,
             {"Vimba Startup!", "Camera Found", "End capture", "Closed Camera"}, false},
-        ThrowCase{"OpenAtACook", "Open", Boundary::Cook, {"Camera Found"}, false},
+        // The open throws: nothing was opened, and no camera was found.
+        ThrowCase{"OpenAtACook", "Open", Boundary::Cook, {}, false},
         // A frame query throws in the notification: the frame goes back, unshown.
         ThrowCase{
             "FrameQueryInTheNotification", "GetFrameID", Boundary::Notification, {}, true, 0, -1},

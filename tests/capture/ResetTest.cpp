@@ -194,6 +194,85 @@ TEST_F(ResetTest, DeviceOfflineLongerThanTheWaitRecoversOnALaterCook)
     expectFramesFlow();
 }
 
+// The node's camera unplugged during the reset's wait, another camera free:
+// with "Camera" empty the restart takes the free camera, as at creation, and
+// lets the claim on the gone one go; a named camera is waited for.
+struct GoneCase {
+    const char* name;
+    const char* camera; // "Camera"
+};
+
+class GoneDuringTheWaitTest : public ResetTest, public ::testing::WithParamInterface<GoneCase> {
+protected:
+    // The row of the info table for that camera: its serial number, model
+    // and state.
+    std::string cameraRow(const char* id)
+    {
+        for (const std::vector<std::string>& row : host_->info().table) {
+            if (row.size() == 2 && row[0] == std::string("camera:") + id) {
+                return row[1];
+            }
+        }
+        return "?";
+    }
+};
+
+TEST_P(GoneDuringTheWaitTest, RestartTakesTheNextFreeCameraUnlessOneIsNamed)
+{
+    const bool named = GetParam().camera[0] != '\0';
+    startCamera(steppedCamera()); // DEV_SIM0
+    simulator().addCamera(steppedCamera()); // DEV_SIM1, free
+    simulator().waitForListNotifications();
+    if (named) {
+        host_->setParameter(kParCamera, std::string(GetParam().camera));
+        cook(); // stopped
+        cook(); // started on the named camera
+        ASSERT_TRUE(simulator().isAcquiring(0));
+    }
+    cook();
+    lines();
+    ResetHold hold(timing_, kResetWait);
+    pulse("Reset");
+    hold.waitUntilHeld();
+    simulator().unplug(0);
+    simulator().waitForListNotifications();
+    lines();
+    hold.release();
+    awaitReset();
+
+    if (named) {
+        EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
+        for (int i = 0; i < 3; ++i) {
+            cook();
+            EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
+        }
+        EXPECT_FALSE(simulator().isOpen(1)) << "another camera taken in place of the named one";
+        simulator().plug(0);
+        simulator().waitForListNotifications();
+        cook();
+        EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+        expectFramesFlow();
+        return;
+    }
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    ASSERT_TRUE(top_->capturing());
+    EXPECT_TRUE(simulator().isAcquiring(1));
+    ASSERT_EQ(simulator().step(1), StepResult::Delivered);
+    cook();
+    ASSERT_TRUE(cooked_.uploaded);
+    EXPECT_EQ(showsFrame(simulator().counts(1).produced - 1), "");
+    // The gone camera's claim went with the new one: free once it is back.
+    simulator().plug(0);
+    simulator().waitForListNotifications();
+    cook();
+    EXPECT_EQ(cameraRow("DEV_SIM0"), "SIM0, Simulated Camera, free");
+    EXPECT_EQ(cameraRow("DEV_SIM1"), "SIM1, Simulated Camera, this node");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, GoneDuringTheWaitTest,
+    ::testing::Values(GoneCase{"CameraEmpty", ""}, GoneCase{"CameraNamed", "DEV_SIM0"}),
+    CaseName());
+
 // ---- The reset on its worker, against the host's threads ----------------------
 
 // Where a reset is held while the host acts: between two polls of the reset

@@ -2,6 +2,7 @@
 // format each item takes, the lines it writes, the pixel type announced and
 // the picture the host shows.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,9 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Cameras, FormatRefusedTest,
         RefusalCase{"DeviceLeftStreamingByAnotherProgram", Refusal::LeftStreaming, "Auto"}),
     CaseName());
 
-// The wait after a refusal ends as well when "Camera" names another camera,
-// at creation (capture starts before any parameter is read, on the first
-// free camera) or later, and when the camera list changes.
+// Another camera named starts on it: at creation (capture starts before any
+// parameter is read, on the first free camera, which refuses), or while the
+// node waits after its named camera refused. The wait ends as well when the
+// camera list changes.
 sim::CameraSpec refusingEverything()
 {
     sim::CameraSpec spec = cameraOffering(Offers::MonoOnly);
@@ -232,7 +234,7 @@ sim::CameraSpec refusingEverything()
 
 struct NamedCase {
     const char* name;
-    int cooksBefore; // cooks between the creation and the change of "Camera"
+    bool refusedNamed; // "Camera" names the refusing camera first, and the node waits
 };
 
 class RefusedThenNamedTest : public PluginTest, public ::testing::WithParamInterface<NamedCase> { };
@@ -245,10 +247,16 @@ TEST_P(RefusedThenNamedTest, AnotherCameraNamedStartsOnIt)
     simulator().addCamera(colour);
     create();
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Cannot set pixel format"}));
-    for (int i = 0; i < GetParam().cooksBefore; ++i) {
-        cook();
+    if (GetParam().refusedNamed) {
+        host_->setParameter(kParCamera, std::string("DEV_SIM0"));
+        cook(); // named: tried again
+        EXPECT_EQ(lines(), (Lines{"Camera Found", "Cannot set pixel format"}));
+        for (int i = 0; i < 3; ++i) {
+            cook();
+        }
+        EXPECT_TRUE(lines().empty()) << "a named camera that refused was tried again";
+        EXPECT_FALSE(simulator().isOpen(1)) << "another camera taken in place of the named one";
     }
-    EXPECT_TRUE(lines().empty());
     host_->setParameter(kParCamera, std::string("DEV_SIM9"));
     cook();
     EXPECT_EQ(lines(), (Lines{"Camera Found"}));
@@ -262,7 +270,8 @@ TEST_P(RefusedThenNamedTest, AnotherCameraNamedStartsOnIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(When, RefusedThenNamedTest,
-    ::testing::Values(NamedCase{"AtCreation", 0}, NamedCase{"AfterCooks", 3}), CaseName());
+    ::testing::Values(NamedCase{"AtCreation", false}, NamedCase{"WhileWaitingOnTheNamedOne", true}),
+    CaseName());
 
 TEST_F(BayerCreationTest, RefusingCameraReplacedWithCameraEmptyStartsOnTheNewOne)
 {
@@ -285,6 +294,109 @@ TEST_F(BayerCreationTest, RefusingCameraReplacedWithCameraEmptyStartsOnTheNewOne
     cook();
     ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(simulator().counts(colour).produced - 1), "");
+}
+
+// With "Camera" empty, the first camera by ID refuses every format "Auto"
+// asks for, and a second one works: the refusing camera is passed over for
+// the next free one, and tried again only when it is the only one free or
+// "Format" changes (or when it is named, above).
+class PassedOverTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        sim::CameraSpec refusing = refusingEverything(); // DEV_SIM0
+        refusing.greyFormats = {PixelFormat::Mono12}; // what "Mono16" asks for
+        simulator().addCamera(refusing);
+        simulator().addCamera(cameraOffering(Offers::ColourOnly)); // DEV_SIM1
+        create();
+        EXPECT_EQ(lines(), (Lines{"Vimba Startup!", "Camera Found", "Cannot set pixel format"}));
+    }
+
+    // The node captures from that camera, and the host shows its next frame.
+    void expectShows(std::size_t camera, PixelFormat format = PixelFormat::Rgb8Packed)
+    {
+        ASSERT_TRUE(top_->capturing());
+        EXPECT_TRUE(simulator().isAcquiring(camera));
+        EXPECT_EQ(cooked_.info.warning, "");
+        ASSERT_EQ(simulator().step(camera), StepResult::Delivered);
+        cook();
+        ASSERT_TRUE(cooked_.uploaded);
+        EXPECT_EQ(showsFrame(simulator().counts(camera).produced - 1, format), "");
+    }
+};
+
+TEST_F(PassedOverTest, NextCookTakesTheNextFreeCameraAndActiveOffAndOnKeepsToIt)
+{
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    expectShows(1);
+    cook(0);
+    cook(1);
+    EXPECT_EQ(lines(), (Lines{"End capture", "Closed Camera", "Camera Found"}));
+    expectShows(1);
+    EXPECT_EQ(callsNamed("Open"),
+        (std::vector<std::string>{"Open(DEV_SIM0, 1)", "Open(DEV_SIM1, 1)", "Open(DEV_SIM1, 1)"}));
+}
+
+// A second node in default mode meets the refusing camera once, and passes
+// it over for the next free one too.
+TEST_F(PassedOverTest, SecondNodeInDefaultModeTakesTheThirdCamera)
+{
+    const std::size_t third = simulator().addCamera(cameraOffering(Offers::ColourOnly));
+    cook();
+    ASSERT_TRUE(simulator().isAcquiring(1));
+    std::unique_ptr<host::HostEmulator> second = testableNode(timing_);
+    ASSERT_TRUE(second->create()) << second->error();
+    second->setParameter(kParActive, 1);
+    second->cook();
+    lines();
+    ASSERT_EQ(simulator().step(third), StepResult::Delivered);
+    const host::CookReport secondCooked = second->cook();
+    EXPECT_TRUE(simulator().isAcquiring(third));
+    EXPECT_TRUE(secondCooked.uploaded);
+    EXPECT_EQ(secondCooked.info.warning, "");
+    EXPECT_TRUE(simulator().isAcquiring(1)) << "the first node's camera was touched";
+    second->destroy();
+}
+
+TEST_F(PassedOverTest, RefusingCameraIsTriedAgainWhenItIsTheOnlyOneFree)
+{
+    cook();
+    ASSERT_TRUE(simulator().isAcquiring(1));
+    lines();
+    simulator().unplug(1);
+    simulator().waitForListNotifications();
+    cook(); // let go
+    cook(); // looked for again: only the refusing camera is there
+    EXPECT_EQ(lines(),
+        (Lines{"End capture", "Closed Camera", "Camera Found", "Cannot set pixel format"}));
+    EXPECT_FALSE(top_->capturing());
+    for (int i = 0; i < 3; ++i) {
+        cook();
+    }
+    EXPECT_TRUE(lines().empty()) << "a refusal with no other camera was retried";
+    EXPECT_EQ(cooked_.info.warning, "Cannot set pixel format");
+
+    simulator().plug(1);
+    simulator().waitForListNotifications();
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    expectShows(1);
+}
+
+TEST_F(PassedOverTest, RefusingCameraIsTriedAgainWhenTheFormatChanges)
+{
+    cook();
+    ASSERT_TRUE(simulator().isAcquiring(1));
+    lines();
+    host_->setParameter(kParFormat, std::string("Mono16"));
+    cook(); // stopped
+    cook(); // started in the new format, on the first free camera
+    EXPECT_EQ(lines(),
+        (Lines{"End capture", "Closed Camera", "Camera Found", "Set pixel format Mono12"}));
+    EXPECT_TRUE(simulator().isAcquiring(0));
+    EXPECT_EQ(simulator().pixelFormat(0), PixelFormat::Mono12);
 }
 
 // The pixel type announced always follows the format the current start set,

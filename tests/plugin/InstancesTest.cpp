@@ -156,6 +156,75 @@ TEST_F(InstancesTest, ResetKeepsTheCameraFromANodeThatRetries)
     EXPECT_EQ(callsNamed("Open").size(), 2U) << "opened by the first node only";
 }
 
+// The restart after the reset's wait is refused once, by the camera's open
+// (the camera open in another program) or by its acquisition start: the node
+// keeps its claim, so a second node that retries still finds no camera, and
+// the first takes its camera again at its next cook.
+struct FailedRestartCase {
+    const char* name;
+    void (*refuse)(sim::CameraSpec& spec, bool on);
+    Lines restartLines;
+};
+
+class FailedRestartTest : public InstancesTest,
+                          public ::testing::WithParamInterface<FailedRestartCase> { };
+
+TEST_P(FailedRestartTest, NodeKeepsItsCameraAndTakesItAgainAtItsNextCook)
+{
+    const FailedRestartCase& c = GetParam();
+    simulator().addCamera(steppedCamera());
+    create();
+    createSecond();
+    ResetHold hold(timing_, kResetWait);
+    ASSERT_TRUE(host_->pulse(kParReset));
+    hold.waitUntilHeld();
+    simulator().advanceClock(std::chrono::milliseconds(200)); // the device is back
+    simulator().configure(0, [&c](sim::CameraSpec& spec) { c.refuse(spec, true); });
+    lines();
+    hold.release();
+    awaitReset(); // the restart was refused
+    EXPECT_EQ(lines(), c.restartLines);
+    EXPECT_FALSE(top_->capturing());
+    EXPECT_FALSE(simulator().isOpen(0));
+    cook(); // refused again: still its camera
+    EXPECT_EQ(lines(), c.restartLines);
+    EXPECT_EQ(host_->info().table.back(),
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, this node"}));
+    simulator().configure(0, [&c](sim::CameraSpec& spec) { c.refuse(spec, false); });
+
+    for (int i = 0; i < 3; ++i) {
+        cookSecond();
+    }
+    EXPECT_EQ(lines(), (Lines(3, "Cannot find cameras!")));
+    EXPECT_FALSE(second()->capturing());
+    EXPECT_EQ(second_->info().table.back(),
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, another node"}));
+
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    ASSERT_TRUE(top_->capturing());
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cook();
+    ASSERT_TRUE(cooked_.uploaded);
+    EXPECT_EQ(showsFrame(simulator().counts(0).produced - 1), "");
+    EXPECT_EQ(host_->info().table.back(),
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Simulated Camera, this node"}));
+    cookSecond();
+    EXPECT_EQ(lines(), (Lines{"Cannot find cameras!"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, FailedRestartTest,
+    ::testing::Values(FailedRestartCase{"OpenRefused",
+                          [](sim::CameraSpec& spec, bool on) { spec.openInAnotherProgram = on; },
+                          {"Cannot open camera: -6, access refused (the camera is open in another "
+                           "program)"}},
+        FailedRestartCase{"AcquisitionStartRefused",
+            [](sim::CameraSpec& spec, bool on) {
+                spec.startResult = on ? VmbErrorResources : VmbErrorSuccess;
+            },
+            {"Camera Found"}}),
+    CaseName());
+
 // What lets the claim kept across a reset go: "Active" off, another camera
 // named, or the node destroyed, each while the reset waits for the device.
 // The second node then takes the camera at its next cook.

@@ -123,17 +123,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
             // Not started: nothing to shut down, which would end the API for
             // every other user of the process.
             {}, false, 1, {"Vimba shutdown!"}, {"Startup()"}},
-        // A camera that could not be opened is not ours: destruction leaves it alone.
+        // A camera that could not be opened is not ours: the list shows it
+        // free again, and destruction leaves it alone.
         LifecycleCase{"OpenFails",
             [] {
                 CameraSpec spec = steppedCamera();
                 spec.openResult = VmbErrorInvalidAccess;
                 simulator().addCamera(spec);
             },
-            {"Vimba Startup!", "Camera Found"}, false, 1, {"Vimba shutdown!"},
+            {"Vimba Startup!",
+                "Cannot open camera: -6, access refused (the camera is open in another program)"},
+            false, 1, {"Vimba shutdown!"},
             concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
                        "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)",
-                       "Open(DEV_SIM0, 1)"},
+                       "Open(DEV_SIM0, 1)", "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)",
+                       "GetModel(DEV_SIM0)"},
                 kLeaveCalls)},
         // A failed acquisition start closes the camera and is not running.
         LifecycleCase{"AcquisitionStartFails",

@@ -238,6 +238,45 @@ INSTANTIATE_TEST_SUITE_P(Problems, StandingProblemTest,
             }}),
     CaseName());
 
+// The camera open in another program: the open is refused. The warning names
+// the refusal with the camera API's result, the table does not call the
+// camera this node's, and the cooks try again until the other program lets
+// it go.
+TEST_F(NodeMessagesTest, OpenRefusedWarnsWithItsResultAndIsTriedAgain)
+{
+    CameraSpec spec = testCamera(steppedCamera());
+    spec.openInAnotherProgram = true;
+    simulator().addCamera(spec);
+    SetClock& clock = clock_;
+    create(clock);
+    const std::string refused
+        = "Cannot open camera: -6, access refused (the camera is open in another program)";
+    EXPECT_EQ(lines(), (Lines{"Vimba Startup!", refused}));
+    for (int i = 0; i < 3; ++i) {
+        cook();
+        EXPECT_EQ(info().warning, refused);
+        EXPECT_FALSE(cooked_.uploaded);
+    }
+    EXPECT_EQ(lines(), (Lines(3, refused)));
+    EXPECT_EQ(callsNamed("Open").size(), 4U) << "the open was not tried again at each cook";
+    EXPECT_FALSE(simulator().isOpen(0));
+    EXPECT_EQ(info().table[0], (std::vector<std::string>{"status", refused}));
+    EXPECT_EQ(info().table.back(),
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Test Camera, free"}));
+    EXPECT_EQ(popupLines(info()),
+        (Lines{"0.0 s ago: Vimba Startup!", "0.0 s ago: " + refused + " (4 times)"}));
+
+    simulator().configure(0, [](CameraSpec& s) { s.openInAnotherProgram = false; });
+    cook();
+    EXPECT_EQ(lines(), (Lines{"Camera Found"}));
+    EXPECT_EQ(info().warning, "");
+    EXPECT_EQ(info().table.back(),
+        (std::vector<std::string>{"camera:DEV_SIM0", "SIM0, Test Camera, this node"}));
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
+    cook();
+    EXPECT_TRUE(cooked_.uploaded);
+}
+
 // A reset whose command never reports done: "Reset timed out" stands while
 // the node waits for the device, and ends with the restart.
 TEST_F(NodeMessagesTest, ResetTimedOutStandsUntilTheRestart)
@@ -419,10 +458,12 @@ TEST_F(NodeMessagesTest, TextsReadOnHostThreadsWhileTheCameraComesAndGoes)
             const host::CookReport report = host_->cook();
             const std::string& warning = report.info.warning;
             // A camera pulled between its discovery and its format is a
-            // refused format, too.
+            // refused format, too, and one pulled before its open is not
+            // found by the open.
             EXPECT_TRUE(warning.empty() || warning == "Cannot find cameras!"
                 || warning == "Cannot set pixel format" || warning == "Reset timed out"
-                || warning.rfind("Reset device: ", 0) == 0)
+                || warning.rfind("Reset device: ", 0) == 0
+                || warning == "Cannot open camera: -3, not found")
                 << warning;
             EXPECT_EQ(report.info.error, "");
             EXPECT_FALSE(report.info.popup.empty());

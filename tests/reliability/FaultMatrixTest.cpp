@@ -306,6 +306,8 @@ const Lines kTimedOutUntilRestart
     = {"Reset pulsed", "Resetting device", "Reset timed out", "End capture", "Closed Camera"};
 const Lines kFound = {"Camera Found"};
 const Lines kNotFound = {"Cannot find cameras!"};
+const Lines kOpenRefused
+    = {"Cannot open camera: -6, access refused (the camera is open in another program)"};
 const Lines kMono = {"Camera Found", "Set pixel format Mono8"};
 
 Row row(const Fault& fault, Moment moment, Lines lines, bool capturing, Outcome outcome,
@@ -378,7 +380,7 @@ std::vector<Row> allRows()
         atDestruction(kFaultyFrames),
     };
     for (const auto& [fault, lines] : {std::pair<const Fault*, Lines>{&kNoCamera, kNotFound},
-             {&kListFails, kNotFound}, {&kOpenFails, kFound}, {&kStartFails, kFound}}) {
+             {&kListFails, kNotFound}, {&kOpenFails, kOpenRefused}, {&kStartFails, kFound}}) {
         const std::vector<Row> more = startFaultRows(*fault, lines);
         rows.insert(rows.end(), more.begin(), more.end());
     }

@@ -1,6 +1,8 @@
 // The system object and its camera list: one uncounted API for the process,
 // one shared Camera object per device appearance, the list's order and churn.
 
+#include <atomic>
+
 #include "SimTest.h"
 
 namespace kestrik::test {
@@ -155,6 +157,48 @@ TEST_F(SimSystemTest, SecondOpenSucceedsByDefault)
     runtime().addCamera(smallCamera());
     CameraPtr camera = openCamera();
     EXPECT_EQ(camera->Open(VmbAccessModeFull), VmbErrorSuccess);
+}
+
+// ---- A device open in another program -------------------------------------------
+
+class CountingListObserver : public AVT::VmbAPI::ICameraListObserver {
+public:
+    void CameraListChanged(CameraPtr, AVT::VmbAPI::UpdateTriggerType) override { ++events; }
+    std::atomic<int> events{0};
+};
+
+TEST_F(SimSystemTest, DeviceOpenInAnotherProgramRefusesFullAccessUntilItIsClosedThere)
+{
+    sim::CameraSpec spec = smallCamera();
+    spec.openInAnotherProgram = true;
+    runtime().addCamera(spec);
+    CameraPtr camera = firstCamera();
+    ASSERT_TRUE(camera);
+    auto* counter = new CountingListObserver();
+    const AVT::VmbAPI::ICameraListObserverPtr owner(counter);
+    ASSERT_EQ(vimba().RegisterCameraListObserver(owner), VmbErrorSuccess);
+
+    EXPECT_EQ(camera->Open(VmbAccessModeFull), VmbErrorInvalidAccess);
+    EXPECT_EQ(camera->Open(VmbAccessModeConfig), VmbErrorInvalidAccess);
+    EXPECT_FALSE(runtime().isOpen(0));
+    // Reading beside the other program is allowed.
+    EXPECT_EQ(camera->Open(VmbAccessModeRead), VmbErrorSuccess);
+    EXPECT_TRUE(runtime().isOpen(0));
+    EXPECT_EQ(camera->Close(), VmbErrorSuccess);
+    // Still listed, as the same object.
+    CameraPtrVector cameras;
+    ASSERT_EQ(vimba().GetCameras(cameras), VmbErrorSuccess);
+    ASSERT_EQ(cameras.size(), 1U);
+    EXPECT_EQ(cameras[0], camera);
+
+    // The other program closes it: no one is told, and the next open takes it.
+    runtime().configure(0, [](sim::CameraSpec& s) { s.openInAnotherProgram = false; });
+    runtime().waitForListNotifications();
+    EXPECT_EQ(counter->events.load(), 0);
+    EXPECT_EQ(camera->Open(VmbAccessModeFull), VmbErrorSuccess);
+    start(camera, giveBack);
+    EXPECT_EQ(runtime().step(0), sim::StepResult::Delivered);
+    EXPECT_EQ(vimba().UnregisterCameraListObserver(owner), VmbErrorSuccess);
 }
 
 // ---- Order and churn of the list ----------------------------------------------

@@ -265,6 +265,17 @@ struct CameraSpec {
     FrameFaultRates faultRates;
     uint32_t seed = 1; // of the free-running fault draws
     VmbErrorType openResult = VmbErrorSuccess; // what the device answers to an open
+    // Another program holds the device open with full access (the vendor's
+    // viewer, say): an Open here asking for full or configuration access is
+    // refused with VmbErrorInvalidAccess, one asking for read access only is
+    // taken, and the device stays listed. The vendor's 1.x C layer does not
+    // name its answer; VmbErrorInvalidAccess is its code for an access the
+    // device does not permit (Vimba X answers VmbErrorInUse, which 1.x
+    // lacks). Whether the C layer reports the other program's open or close
+    // as a camera-list change is not known either: none is sent, the
+    // stricter, so a node learns that the device is free again only by
+    // trying again.
+    bool openInAnotherProgram = false;
     // What the device answers to "AcquisitionStart" (also when
     // StartContinuousImageAcquisition runs it, which then undoes its work and
     // returns this).

@@ -139,6 +139,9 @@ VmbErrorType Camera::Open(VmbAccessModeType accessMode)
         return c.device->spec.openResult;
     }
     const bool full = (accessMode & VmbAccessModeFull) != 0;
+    if (c.device->spec.openInAnotherProgram && (full || (accessMode & VmbAccessModeConfig) != 0)) {
+        return VmbErrorInvalidAccess;
+    }
     if (c.open && full && (c.access & VmbAccessModeFull) != 0
         && s.secondOpen == kestrik::sim::SecondOpen::Fails) {
         return VmbErrorInvalidAccess;
