@@ -12,8 +12,9 @@
 //   writes as much. And beside libyuv's RAWToARGB (when its development
 //   files are there), the same byte transformation: libyuv's "RAW" is R, G,
 //   B in memory, its "ARGB" a little-endian word, B, G, R, A in memory.
-// CopyToHost as the operator calls it, and the forms it chooses between
-// (the fastest instruction set through the caches and with streaming
+// CopyToHost as interface 11's copier calls it (a buffer handed over to the
+// cook: streaming stores at every size), and the forms compared for that
+// choice (the fastest instruction set through the caches and with streaming
 // stores).
 
 #include <benchmark/benchmark.h>
@@ -80,8 +81,8 @@ void UploadCopyAgainst(benchmark::State& state, FormatCase format, Size size,
     Buffer source(std::max(hostBytes, cameraBytes));
     Buffer destination(hostBytes);
     const kestrik::CameraImage image{source.bytes(), size.width, size.height, format.format};
-    const kestrik::HostImage host{
-        destination.bytes(), size.width, size.height, format.pixelType, HostRows::TopFirst};
+    const kestrik::HostImage host{destination.bytes(), size.width, size.height, format.pixelType,
+        HostRows::TopFirst, kestrik::HostUse::kHandedOver};
     CacheState cacheState(caches, {source.region(), destination.region()});
     SideBySide(
         state, cacheState,
@@ -111,11 +112,13 @@ void UploadCopyAgainst(benchmark::State& state, FormatCase format, Size size,
     }
 }
 
-// The forms CopyToHost chooses between: the fastest instruction set, through
-// the caches (as it fetches ahead) and with streaming stores.
+// The forms compared: the fastest instruction set, through the caches (as
+// CopyToHost fetches ahead for a buffer read right after the copy) and with
+// streaming stores.
 std::vector<WriteForm> ComparedForms(PixelLayout format)
 {
-    const WriteForm chosenSmall = kestrik::ChosenCopyForm(format, 0);
+    const WriteForm chosenSmall
+        = kestrik::ChosenCopyForm(format, 0, kestrik::HostUse::kReadRightAfter);
     std::vector<WriteForm> compared;
     for (const WriteForm& form : kestrik::CopyForms(format)) {
         if (std::strcmp(form.isa, chosenSmall.isa) != 0
