@@ -232,7 +232,7 @@ benchmark::internal::Benchmark* SideBySideSettings(
 std::vector<WriteForm> ComparedForms(PixelLayout format, bool large)
 {
     const std::vector<WriteForm> all = kestrik::CopyForms(format);
-    const WriteForm chosen = kestrik::ChosenCopyForm(format, 0);
+    const WriteForm chosen = kestrik::ChosenCopyForm(format, 0, kestrik::HostUse::kReadRightAfter);
     const char* fastest = all.back().isa;
     const char* next = nullptr;
     for (const WriteForm& form : all) {

@@ -9,9 +9,12 @@
 // - "RGB8" to BGRA: three bytes a pixel read, four written; memcpy of the
 //   destination's 4 * w * h bytes (from a source of as many), the bytes the
 //   host is handed: the copy reads a quarter less than memcpy does and
-//   writes as much.
-// CopyToHost as the operator calls it, and the forms it chooses between
-// (the fastest instruction set through the caches and with streaming
+//   writes as much. And beside libyuv's RAWToARGB (when its development
+//   files are there), the same byte transformation: libyuv's "RAW" is R, G,
+//   B in memory, its "ARGB" a little-endian word, B, G, R, A in memory.
+// CopyToHost as interface 11's copier calls it (a buffer handed over to the
+// cook: streaming stores at every size), and the forms compared for that
+// choice (the fastest instruction set through the caches and with streaming
 // stores).
 
 #include <benchmark/benchmark.h>
@@ -26,6 +29,10 @@
 #include "CacheState.h"
 #include "PixelCopy.h"
 #include "SideBySide.h"
+
+#ifdef KESTRIK_BENCH_LIBYUV
+#include <libyuv/convert_argb.h>
+#endif
 
 namespace {
 
@@ -58,9 +65,15 @@ constexpr FormatCase kFormats[] = {
     {"RGB8_to_BGRA", PixelLayout::Rgb8, kestrik::kPixelTypeBGRA8},
 };
 
+// The reference a copy is paired with.
+enum class Reference {
+    kMemcpy, // of the destination's bytes
+    kLibyuv, // RAWToARGB of the same rows into the same buffer ("RGB8" to BGRA only)
+};
+
 // form: none for CopyToHost.
-void UploadCopyAgainstMemcpy(benchmark::State& state, FormatCase format, Size size,
-    std::optional<WriteForm> form, Caches caches)
+void UploadCopyAgainst(benchmark::State& state, FormatCase format, Size size,
+    std::optional<WriteForm> form, Caches caches, Reference reference)
 {
     const std::size_t pixels = std::size_t{size.width} * size.height;
     const std::size_t hostBytes = pixels * kestrik::HostBytesPerPixel(format.pixelType);
@@ -68,8 +81,8 @@ void UploadCopyAgainstMemcpy(benchmark::State& state, FormatCase format, Size si
     Buffer source(std::max(hostBytes, cameraBytes));
     Buffer destination(hostBytes);
     const kestrik::CameraImage image{source.bytes(), size.width, size.height, format.format};
-    const kestrik::HostImage host{
-        destination.bytes(), size.width, size.height, format.pixelType, HostRows::TopFirst};
+    const kestrik::HostImage host{destination.bytes(), size.width, size.height, format.pixelType,
+        HostRows::TopFirst, kestrik::HostUse::kHandedOver};
     CacheState cacheState(caches, {source.region(), destination.region()});
     SideBySide(
         state, cacheState,
@@ -82,17 +95,30 @@ void UploadCopyAgainstMemcpy(benchmark::State& state, FormatCase format, Size si
             benchmark::DoNotOptimize(destination.bytes());
         },
         [&] {
+#ifdef KESTRIK_BENCH_LIBYUV
+            if (reference == Reference::kLibyuv) {
+                const int width = static_cast<int>(size.width);
+                libyuv::RAWToARGB(source.bytes(), 3 * width, destination.bytes(), 4 * width, width,
+                    static_cast<int>(size.height));
+                benchmark::DoNotOptimize(destination.bytes());
+                return;
+            }
+#endif
             std::memcpy(destination.bytes(), source.bytes(), hostBytes);
             benchmark::DoNotOptimize(destination.bytes());
         });
-    state.counters["memcpy_bytes"] = static_cast<double>(hostBytes);
+    if (reference == Reference::kMemcpy) {
+        state.counters["memcpy_bytes"] = static_cast<double>(hostBytes);
+    }
 }
 
-// The forms CopyToHost chooses between: the fastest instruction set, through
-// the caches (as it fetches ahead) and with streaming stores.
+// The forms compared: the fastest instruction set, through the caches (as
+// CopyToHost fetches ahead for a buffer read right after the copy) and with
+// streaming stores.
 std::vector<WriteForm> ComparedForms(PixelLayout format)
 {
-    const WriteForm chosenSmall = kestrik::ChosenCopyForm(format, 0);
+    const WriteForm chosenSmall
+        = kestrik::ChosenCopyForm(format, 0, kestrik::HostUse::kReadRightAfter);
     std::vector<WriteForm> compared;
     for (const WriteForm& form : kestrik::CopyForms(format)) {
         if (std::strcmp(form.isa, chosenSmall.isa) != 0
@@ -114,19 +140,27 @@ const bool kRegistered = [] {
                 const bool large = size.width > 1280;
                 const std::string base = std::string("UploadCopy/") + format.name + "/"
                     + std::to_string(size.width) + "x" + std::to_string(size.height) + "/";
-                const std::string end
-                    = std::string("/") + kestrik::bench::CachesName(caches) + "/vs_memcpy";
+                const std::string end = std::string("/") + kestrik::bench::CachesName(caches);
+                std::vector<std::pair<std::string, Reference>> references
+                    = {{"/vs_memcpy", Reference::kMemcpy}};
+#ifdef KESTRIK_BENCH_LIBYUV
+                if (format.format == PixelLayout::Rgb8) {
+                    references.emplace_back("/vs_libyuv", Reference::kLibyuv);
+                }
+#endif
                 std::vector<std::pair<std::string, std::optional<WriteForm>>> runs
                     = {{"CopyToHost", std::nullopt}};
                 for (const WriteForm& form : ComparedForms(format.format)) {
                     runs.emplace_back(kestrik::NameOf(form), form);
                 }
                 for (const auto& [name, form] : runs) {
-                    benchmark::RegisterBenchmark((base + name + end).c_str(),
-                        UploadCopyAgainstMemcpy, format, size, form, caches)
-                        ->UseManualTime()
-                        ->Unit(benchmark::kMicrosecond)
-                        ->Iterations(large ? 30 : 100);
+                    for (const auto& [referenceName, reference] : references) {
+                        benchmark::RegisterBenchmark((base + name + end + referenceName).c_str(),
+                            UploadCopyAgainst, format, size, form, caches, reference)
+                            ->UseManualTime()
+                            ->Unit(benchmark::kMicrosecond)
+                            ->Iterations(large ? 30 : 100);
+                    }
                 }
             }
         }

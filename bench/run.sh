@@ -33,7 +33,8 @@ mkdir -p "${out}"
 } > "${out}/machine.txt"
 
 # The copies and the demosaic beside memcpy, alone and followed by the host's
-# read; interface 11's copies (top row first) beside memcpy of the same bytes;
+# read; interface 11's copies (top row first) beside memcpy of the same bytes
+# and, for RGB8 to BGRA, libyuv's RAWToARGB;
 # the grey copy's rows a memcpy at a time; the delivery and the cook.
 copy_filter='^(CopyForm|EndToEnd|CopyToHost|UploadCopy|RowOrder)/|^BM_'
 common=(--benchmark_enable_random_interleaving=true --benchmark_repetitions=3

@@ -45,14 +45,30 @@ enum class HostRows {
     TopFirst, // interface 11's upload with its first pixel at the top left
 };
 
+// What the host does with its buffer once the copy has written it, which
+// decides whether the copy's stores go through the caches (see
+// ChosenCopyForm).
+enum class HostUse {
+    // Read once, as soon as the copy returns, on the thread that copied:
+    // interface 10's CPU block, which the host uploads when execute returns.
+    // What the copy leaves cached serves that read.
+    kReadRightAfter,
+    // Handed over to another thread and read once, later, by its upload:
+    // interface 11's buffer from createOutputBuffer, written on the copier's
+    // thread and uploaded by a later cook. Nothing the copy leaves cached
+    // serves that read.
+    kHandedOver,
+};
+
 // The host's buffer, borrowed: exactly width * height * HostBytesPerPixel(pixelType)
-// writable bytes, its rows in the order rows says.
+// writable bytes, its rows in the order rows says, used as use says.
 struct HostImage {
     uint8_t* bytes;
     uint32_t width;
     uint32_t height;
     int32_t pixelType;
     HostRows rows = HostRows::BottomFirst;
+    HostUse use = HostUse::kReadRightAfter;
 };
 
 } // namespace kestrik

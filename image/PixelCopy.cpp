@@ -239,6 +239,10 @@ void PlaceTopFirst(const RowKernels& kernels, const WriteForm& form, const Camer
         (destination.height - covered.height) * hostWidth, 0);
 }
 
+// The store fence of a streaming form is here, on the copying thread before
+// the copy returns: a release by which the caller then hands the buffer to
+// another thread (interface 11's copier to the cook, under the copier's
+// lock) need not order non-temporal stores by itself.
 void Place(const RowKernels& kernels, const WriteForm& form, const CameraImage& image,
     const HostImage& destination, Covered covered)
 {
@@ -276,7 +280,7 @@ std::vector<WriteForm> CopyForms(PixelLayout format)
     return forms;
 }
 
-WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes)
+WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes, HostUse use)
 {
     if (IsBayer8(format)) {
         return ChosenDemosaicForm(hostBytes);
@@ -289,7 +293,7 @@ WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes)
     if (std::strcmp(isa, "plain") == 0) {
         return {isa, Stores::kCached, 0};
     }
-    if (hostBytes >= kStreamingBytes) {
+    if (use == HostUse::kHandedOver || hostBytes >= kStreamingBytes) {
         return {isa, Stores::kStreaming, 0};
     }
     return {isa, Stores::kCached, kPrefetchRows};
@@ -322,7 +326,7 @@ void CopyToHost(const CameraImage& image, const HostImage& destination)
 {
     const std::size_t bytes = std::size_t{destination.width} * destination.height
         * HostBytesPerPixel(destination.pixelType);
-    CopyToHostAs(ChosenCopyForm(image.format, bytes), image, destination);
+    CopyToHostAs(ChosenCopyForm(image.format, bytes, destination.use), image, destination);
 }
 
 } // namespace kestrik

@@ -17,15 +17,18 @@ namespace kestrik {
 inline constexpr std::size_t kOutputWidth = 1280;
 inline constexpr std::size_t kOutputHeight = 1024;
 
-// Host buffers of at least this many bytes are written with streaming stores
-// by the copies (not by the demosaic); smaller ones through the caches, each
-// row fetching the host row written two rows after it. Chosen on the time of
-// the copy followed by the host's read of the whole buffer, from warm and
-// from cold caches (bench/CopyBench.cpp, "EndToEnd"): at 1280 x 1024 (1.3 to
-// 5.2 MB) the streaming stores tie from cold caches and lose by half from
-// warm ones, where the host's read then finds nothing cached; at 2560 x 2048
-// (10.5 and 21 MB, more than the last-level cache keeps for the copy and
-// the read) they win from both. Between those sizes nothing was measured.
+// A host buffer read right after the copy (HostUse::kReadRightAfter) of at
+// least this many bytes is written with streaming stores by the copies (not
+// by the demosaic); a smaller one through the caches, each row fetching the
+// host row written two rows after it. Chosen on the time of the copy
+// followed by the host's read of the whole buffer, from warm and from cold
+// caches (bench/CopyBench.cpp, "EndToEnd"): at 1280 x 1024 (1.3 to 5.2 MB)
+// the streaming stores tie from cold caches and lose by half from warm ones,
+// where the host's read then finds nothing cached; at 2560 x 2048 (10.5 and
+// 21 MB, more than the last-level cache keeps for the copy and the read)
+// they win from both. Between those sizes nothing was measured. A buffer
+// handed over (HostUse::kHandedOver) is written with streaming stores at
+// every size.
 inline constexpr std::size_t kStreamingBytes = std::size_t{8} << 20;
 
 // Whether a camera format is shown in a host pixel type: "RGB8" and the
@@ -49,8 +52,10 @@ bool Matches(PixelLayout format, int32_t pixelType);
 // a pixel type the plug-in never announces leaves it untouched.
 // Never touches a byte outside destination, and never reads a byte outside
 // image, whatever either size or address; no alignment is needed.
+// The stores are chosen for destination.use (see ChosenCopyForm).
 // Any thread; the bytes written are visible to another thread that
-// synchronises with this one afterwards (streaming stores are fenced).
+// synchronises with this one afterwards: a copy with streaming stores ends
+// with a store fence, before it returns.
 void CopyToHost(const CameraImage& image, const HostImage& destination);
 
 // The same in a given form, one of CopyForms(image.format); the bytes written
@@ -68,8 +73,14 @@ void CopyToHostAs(const WriteForm& form, const CameraImage& image, const HostIma
 std::vector<WriteForm> CopyForms(PixelLayout format);
 
 // The form CopyToHost uses for a camera format and a host buffer of that many
-// bytes, on this processor.
-WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes);
+// bytes used so, on this processor: the fastest instruction set's kernels;
+// for a buffer read right after the copy, through the caches below
+// kStreamingBytes and with streaming stores from there; for a buffer handed
+// over, with streaming stores at every size (they load no host line before
+// writing it, and what cached stores would leave in the caches is not what
+// the upload's later read on another thread finds there). The demosaic's
+// form is the same for both uses (ChosenDemosaicForm).
+WriteForm ChosenCopyForm(PixelLayout format, std::size_t hostBytes, HostUse use);
 
 } // namespace kestrik
 

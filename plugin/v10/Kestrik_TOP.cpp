@@ -58,8 +58,8 @@ void Kestrik_TOP::execute(TOP_OutputFormatSpecs* output, const OP_Inputs* inputs
             return;
         }
         const kestrik::HostImage destination{static_cast<uint8_t*>(output->cpuPixelData[0]),
-            static_cast<uint32_t>(output->width), static_cast<uint32_t>(output->height),
-            *announced};
+            static_cast<uint32_t>(output->width), static_cast<uint32_t>(output->height), *announced,
+            kestrik::HostRows::BottomFirst, kestrik::HostUse::kReadRightAfter};
         if (node.Session().Deliver(destination)) {
             output->newCPUPixelDataLocation = 0;
         }

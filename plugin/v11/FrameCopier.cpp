@@ -114,7 +114,7 @@ bool FrameCopier::CopyHeld()
         return false;
     }
     const HostImage destination{static_cast<uint8_t*>(buffer->data), shape->width, shape->height,
-        upload->pixelType, HostRows::TopFirst};
+        upload->pixelType, HostRows::TopFirst, HostUse::kHandedOver};
     Filled frame;
     if (!observer.DeliverFrame(destination, &frame.frame)) {
         MutexLock hold(lock);

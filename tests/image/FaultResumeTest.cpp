@@ -171,6 +171,8 @@ struct LayoutCase {
     // the 4-byte grid off every vector boundary (as a host buffer that ends
     // at a page does), so that the first fault comes before the vector part.
     std::size_t offset;
+    // As each interface uses its buffer, which decides CopyToHost's stores.
+    HostUse use;
 };
 
 class FaultResumeTest : public ::testing::TestWithParam<LayoutCase> { };
@@ -193,7 +195,7 @@ TEST_P(FaultResumeTest, RgbCopyIsWholeAfterEveryPageFaultsOnItsFirstWrite)
     const std::size_t mapped = (c.offset + bytes + guarded.page - 1) / guarded.page * guarded.page;
 
     std::vector<WriteForm> forms = CopyForms(PixelLayout::Rgb8);
-    forms.insert(forms.begin(), ChosenCopyForm(PixelLayout::Rgb8, bytes));
+    forms.insert(forms.begin(), ChosenCopyForm(PixelLayout::Rgb8, bytes, c.use));
     for (std::size_t f = 0; f < forms.size(); ++f) {
         const WriteForm& form = forms[f];
         uint8_t* const pages = MapReadOnly(mapped);
@@ -205,7 +207,7 @@ TEST_P(FaultResumeTest, RgbCopyIsWholeAfterEveryPageFaultsOnItsFirstWrite)
         {
             const HandlerScope handler;
             const CameraImage image{camera.data(), kWidth, kHeight, PixelLayout::Rgb8};
-            const HostImage destination{host, kWidth, kHeight, c.pixelType, c.rows};
+            const HostImage destination{host, kWidth, kHeight, c.pixelType, c.rows, c.use};
             if (f == 0) {
                 CopyToHost(image, destination);
             } else {
@@ -237,10 +239,14 @@ TEST_P(FaultResumeTest, RgbCopyIsWholeAfterEveryPageFaultsOnItsFirstWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(HostLayouts, FaultResumeTest,
-    ::testing::Values(LayoutCase{"BgraTopFirst", kPixelTypeBGRA8, HostRows::TopFirst, 0},
-        LayoutCase{"BgraTopFirstOffTheVectorGrid", kPixelTypeBGRA8, HostRows::TopFirst, 36},
-        LayoutCase{"RgbaBottomFirst", kPixelTypeRGBA8, HostRows::BottomFirst, 0},
-        LayoutCase{"RgbaBottomFirstOffTheVectorGrid", kPixelTypeRGBA8, HostRows::BottomFirst, 36}),
+    ::testing::Values(
+        LayoutCase{"BgraTopFirst", kPixelTypeBGRA8, HostRows::TopFirst, 0, HostUse::kHandedOver},
+        LayoutCase{"BgraTopFirstOffTheVectorGrid", kPixelTypeBGRA8, HostRows::TopFirst, 36,
+            HostUse::kHandedOver},
+        LayoutCase{
+            "RgbaBottomFirst", kPixelTypeRGBA8, HostRows::BottomFirst, 0, HostUse::kReadRightAfter},
+        LayoutCase{"RgbaBottomFirstOffTheVectorGrid", kPixelTypeRGBA8, HostRows::BottomFirst, 36,
+            HostUse::kReadRightAfter}),
     [](const ::testing::TestParamInfo<LayoutCase>& caseInfo) {
         return std::string(caseInfo.param.name);
     });

@@ -262,12 +262,19 @@ void CheckCopy(const CopyCase& c)
     }
 
     const std::vector<uint8_t> expected = ExpectedHostBuffer(c);
-    CheckCopyInto(
-        c, camera, expected, "CopyToHost",
-        [](const void*, const CameraImage& image, const HostImage& host) {
-            CopyToHost(image, host);
-        },
-        nullptr);
+    // CopyToHost for a buffer of each use, whose stores it chooses by it.
+    for (const HostUse use : {HostUse::kReadRightAfter, HostUse::kHandedOver}) {
+        CheckCopyInto(
+            c, camera, expected,
+            use == HostUse::kHandedOver ? "CopyToHost, handed over"
+                                        : "CopyToHost, read right after",
+            [](const void* context, const CameraImage& image, const HostImage& host) {
+                HostImage used = host;
+                used.use = *static_cast<const HostUse*>(context);
+                CopyToHost(image, used);
+            },
+            &use);
+    }
     for (const WriteForm& form : CopyForms(c.cameraFormat)) {
         CheckCopyInto(
             c, camera, expected, NameOf(form),
@@ -305,8 +312,9 @@ const Size kHostSizes[]
     = {{640, 512}, {1280, 1024}, {2560, 2048}, {1000, 700}, {999, 1201}, {1601, 333}};
 const Size kCameraSizes[] = {{640, 480}, {1280, 1024}, {1936, 1216}, {1000, 1001}};
 
-// CopyToHost itself writes host buffers both through the caches and past
-// them: only the largest reaches the size from which its stores stream.
+// CopyToHost itself writes host buffers read right after the copy both
+// through the caches and past them: only the largest reaches the size from
+// which its stores stream.
 static_assert(std::size_t{2560} * 2048 * 2 >= kStreamingBytes
     && std::size_t{999} * 1201 * 4 < kStreamingBytes);
 
@@ -656,19 +664,39 @@ TEST(PixelCopyTest, TwoByteGreyIsShiftedUpToSixteenBitsAsWorkedOutByHand)
     }
 }
 
-// The form CopyToHost chooses is one of those the table checks.
-TEST(PixelCopyTest, ChosenFormIsOneOfTheFormsChecked)
+// The form CopyToHost chooses is one of those the table checks, for either
+// use of the host buffer. A buffer handed over to another thread is written
+// past the caches at every size wherever the processor has streaming stores
+// (not by the demosaic, whose form does not depend on the use); one read
+// right after the copy through them below kStreamingBytes.
+TEST(PixelCopyTest, ChosenFormIsOneOfTheFormsCheckedAndStreamsWhatIsHandedOver)
 {
     for (const PixelLayout format :
         {PixelLayout::Rgb8, PixelLayout::Mono8, PixelLayout::Mono12, PixelLayout::BayerRG8}) {
+        const std::vector<WriteForm> forms = CopyForms(format);
+        const bool streams = std::any_of(forms.begin(), forms.end(),
+            [](const WriteForm& form) { return form.stores == Stores::kStreaming; });
         for (const std::size_t bytes :
             {std::size_t{4} << 10, std::size_t{5} << 20, std::size_t{21} << 20}) {
-            const std::string chosen = NameOf(ChosenCopyForm(format, bytes));
-            bool listed = false;
-            for (const WriteForm& form : CopyForms(format)) {
-                listed = listed || NameOf(form) == chosen;
+            for (const HostUse use : {HostUse::kReadRightAfter, HostUse::kHandedOver}) {
+                const WriteForm chosenForm = ChosenCopyForm(format, bytes, use);
+                const std::string chosen = NameOf(chosenForm);
+                const std::string what = std::string(FormatName(format)) + ", "
+                    + std::to_string(bytes) + " bytes, "
+                    + (use == HostUse::kHandedOver ? "handed over" : "read right after") + ": "
+                    + chosen;
+                bool listed = false;
+                for (const WriteForm& form : forms) {
+                    listed = listed || NameOf(form) == chosen;
+                }
+                EXPECT_TRUE(listed) << what;
+                if (IsBayer8(format)) {
+                    EXPECT_EQ(chosen, NameOf(ChosenDemosaicForm(bytes))) << what;
+                } else if (streams) {
+                    const bool streamed = use == HostUse::kHandedOver || bytes >= kStreamingBytes;
+                    EXPECT_EQ(chosenForm.stores == Stores::kStreaming, streamed) << what;
+                }
             }
-            EXPECT_TRUE(listed) << FormatName(format) << ", " << bytes << " bytes: " << chosen;
         }
     }
 }
