@@ -3,7 +3,9 @@
 #ifdef _WIN32
 
 #include <atomic>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -11,27 +13,47 @@
 #endif
 #include <windows.h>
 
+// The MinGW build's delay-import descriptor of the camera API's DLL, named
+// by the build (camera/CMakeLists.txt): GNU ld leaves the image's
+// delay-import directory empty, so the descriptor that binutils'
+// delay-import library brings is reached by its symbol.
+#ifdef KESTRIK_DELAY_IMPORT_DESCRIPTOR
+extern "C" const IMAGE_DELAYLOAD_DESCRIPTOR KESTRIK_DELAY_IMPORT_DESCRIPTOR;
+#endif
+
 namespace kestrik::ApiLibrary {
 
 namespace {
 
-// Set once the DLL is loaded; it is never freed.
+// Set once the DLL is loaded and has every function this module calls in
+// it; it is never freed.
 std::atomic<bool> loaded{false};
 
-// The folder of the module that holds this function, with its last
-// separator; empty when it cannot be told.
-std::wstring OwnFolder()
+// The module (the plug-in's DLL, or a program) that holds this code; null
+// when it cannot be told.
+HMODULE OwnModule()
 {
     HMODULE self = nullptr;
     if (GetModuleHandleExW(
             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            reinterpret_cast<LPCWSTR>(&OwnFolder), &self)
+            reinterpret_cast<LPCWSTR>(&OwnModule), &self)
         == 0) {
+        return nullptr;
+    }
+    return self;
+}
+
+// The folder of a module, with its last separator; empty when it cannot be
+// told.
+std::wstring FolderOf(HMODULE module)
+{
+    if (module == nullptr) {
         return {};
     }
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length
+            = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return {};
         }
@@ -45,6 +67,88 @@ std::wstring OwnFolder()
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
+const char* AtRva(HMODULE module, DWORD rva) { return reinterpret_cast<const char*>(module) + rva; }
+
+bool SameAsciiName(const char* a, const char* b)
+{
+    const auto lower
+        = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (lower(*a) != lower(*b)) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+// The delay-import descriptors of a module: for each DLL it delay-loads,
+// the functions it calls in it (its import name table). MSVC's linker
+// (/DELAYLOAD) lists them in the image's delay-import directory; the MinGW
+// build has the one of its delay-import library.
+std::vector<const IMAGE_DELAYLOAD_DESCRIPTOR*> DelayImports(HMODULE module)
+{
+    std::vector<const IMAGE_DELAYLOAD_DESCRIPTOR*> found;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        AtRva(module, static_cast<DWORD>(dos->e_lfanew)));
+    const IMAGE_DATA_DIRECTORY& directory
+        = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT];
+    if (directory.VirtualAddress != 0 && directory.Size != 0) {
+        // One descriptor a DLL, up to one of zeros.
+        for (const auto* descriptor = reinterpret_cast<const IMAGE_DELAYLOAD_DESCRIPTOR*>(
+                 AtRva(module, directory.VirtualAddress));
+             descriptor->DllNameRVA != 0; ++descriptor) {
+            found.push_back(descriptor);
+        }
+    }
+#ifdef KESTRIK_DELAY_IMPORT_DESCRIPTOR
+    found.push_back(&KESTRIK_DELAY_IMPORT_DESCRIPTOR);
+#endif
+    return found;
+}
+
+// The first function that module calls in the camera API's DLL through the
+// delay-load helper and library lacks, as the DLL's export table would name
+// it ("ordinal " and its number when imported by ordinal); empty when
+// library has all. The helper looks each up with GetProcAddress at its first
+// call, and a failed look-up raises an exception that ends the host; so does
+// this, before any call.
+//
+// The list comes from the module's own delay-import table, so that it is
+// what the code calls, whatever the toolchain. The delay-load helpers'
+// __HrLoadAllImportsForDll, which binds every import at once, was not
+// chosen: MSVC's reports a missing function only by that exception (or a
+// failure hook, a const object there and a variable in mingw-w64), and
+// mingw-w64's finds the DLL through the delay-import directory, which GNU
+// ld leaves empty, so that it binds nothing.
+std::string FirstMissing(HMODULE module, HMODULE library)
+{
+    for (const IMAGE_DELAYLOAD_DESCRIPTOR* descriptor : DelayImports(module)) {
+        // Descriptors of addresses, not RVAs, are of 32-bit images only.
+        if ((descriptor->Attributes.AllAttributes & 1U) == 0
+            || !SameAsciiName(AtRva(module, descriptor->DllNameRVA), kLibraryName)) {
+            continue;
+        }
+        for (const auto* entry = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+                 AtRva(module, descriptor->ImportNameTableRVA));
+             entry->u1.AddressOfData != 0; ++entry) {
+            if (IMAGE_SNAP_BY_ORDINAL(entry->u1.Ordinal)) {
+                const WORD ordinal = static_cast<WORD>(IMAGE_ORDINAL(entry->u1.Ordinal));
+                if (GetProcAddress(library, MAKEINTRESOURCEA(ordinal)) == nullptr) {
+                    return "ordinal " + std::to_string(ordinal);
+                }
+                continue;
+            }
+            const char* name = AtRva(module, static_cast<DWORD>(entry->u1.AddressOfData))
+                + offsetof(IMAGE_IMPORT_BY_NAME, Name);
+            if (GetProcAddress(library, name) == nullptr) {
+                return name;
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool Load(std::string& why)
@@ -56,7 +160,8 @@ bool Load(std::string& why)
     HMODULE module = nullptr;
     DWORD besideError = ERROR_MOD_NOT_FOUND;
     bool besideThere = false; // a file of that name beside the plug-in
-    const std::wstring folder = OwnFolder();
+    const HMODULE self = OwnModule();
+    const std::wstring folder = FolderOf(self);
     if (!folder.empty()) {
         besideThere = GetFileAttributesW((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
         // Its own dependencies (VimbaC.dll) from the same folder first.
@@ -69,8 +174,23 @@ bool Load(std::string& why)
         searchError = module == nullptr ? GetLastError() : 0;
     }
     if (module != nullptr) {
-        loaded.store(true, std::memory_order_release);
-        return true;
+        // The helper binds to the DLL loaded under that name: this one, or
+        // one of the same name loaded into the process before.
+        const HMODULE bound = GetModuleHandleW(name.c_str());
+        const std::string missing = self == nullptr
+            ? std::string()
+            : FirstMissing(self, bound != nullptr ? bound : module);
+        if (missing.empty()) {
+            loaded.store(true, std::memory_order_release);
+            return true;
+        }
+        // Freed, so that a user can replace the file and create the node
+        // again.
+        FreeLibrary(module);
+        why = std::string(kLibraryName) + " lacks " + missing
+            + " (an older or other build: install the Vimba 6 runtime, or put its VimbaCPP.dll "
+              "and VimbaC.dll beside the plug-in)";
+        return false;
     }
     // A DLL beside the plug-in that is there but will not load says more
     // than the search that found nothing.

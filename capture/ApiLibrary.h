@@ -11,9 +11,13 @@
 // name (the host's folder, the system's folders, the PATH, where the
 // vendor's installer puts its runtime), which is the order the delay-load
 // helper itself uses; a DLL found once stays loaded, and the helper binds to
-// it by name. Elsewhere the library is linked normally: a loader that cannot
-// find it refuses the plug-in and says which library is missing, so Load
-// always says yes there.
+// it by name. A DLL that loads but lacks a function this module calls in it
+// (an older or other build) would fault at that function's first call, so
+// Load checks every function the module's delay-import table lists for the
+// DLL before it says yes, and frees a DLL that lacks one. Elsewhere the
+// library is linked normally: a loader that cannot find it, or a function
+// in it, refuses the plug-in and says what is missing, so Load always says
+// yes there.
 //
 // Thread context: any thread; Load may be called at the same time from
 // several.
@@ -29,7 +33,8 @@ namespace kestrik::ApiLibrary {
 inline constexpr char kLibraryName[] = "VimbaCPP.dll";
 
 // True when the camera API can be called. False, with why set to what a
-// user can act on, when its library cannot be loaded.
+// user can act on, when its library cannot be loaded or lacks a function
+// this module calls.
 bool Load(std::string& why);
 
 } // namespace kestrik::ApiLibrary

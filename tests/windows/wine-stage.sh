@@ -7,7 +7,9 @@
 # and on, one "Reset" pulse with the real 2500 ms wait, destruction. Every
 # picture the host shows must be the camera's frame it carries, pixel for
 # pixel, and frames of a capture started again must be shown after "Active"
-# comes back on and after the reset; none while "Active" is off.
+# comes back on and after the reset; none while "Active" is off. Then each
+# DLL without the camera runtime, with it beside the plug-in only, and with a
+# VimbaCPP.dll beside it that lacks a function the node calls.
 #
 # Where the cross tools or Wine cannot be had, the stage says so and is
 # skipped; under CI (CI=true) that is a failure.
@@ -174,11 +176,13 @@ run_interface 11
 # DLL in a folder without VimbaCPP.dll. The DLL delay-loads the camera API,
 # so the host loads it, the node cooks and says why it shows nothing. Then,
 # with VimbaCPP.dll beside the plug-in only (not beside the program that
-# loads it, nor on the search path), the plug-in finds it there.
+# loads it, nor on the search path), the plug-in finds it there. And a
+# VimbaCPP.dll that lacks a function the plug-in calls is refused before the
+# first call into it.
 runtime_missing() {
     local interface=$1 dll=$2
     echo "=== windows: ${dll} without the camera runtime"
-    local dump bare beside out error
+    local dump bare beside lacking out error
     dump=$(x86_64-w64-mingw32-objdump -p "${bin}/${dll}")
     if printf '%s\n' "${dump}" | sed -n 's/^[[:space:]]*DLL Name: //p' | grep -qx VimbaCPP.dll; then
         echo "${dll} imports VimbaCPP.dll at load; it must delay-load it" >&2
@@ -213,6 +217,27 @@ runtime_missing() {
         echo "${dll} did not load VimbaCPP.dll from its own folder" >&2
         exit 1
     fi
+    # An older or other build of VimbaCPP.dll beside the plug-in, lacking one
+    # function the node calls (VimbaSystem::Shutdown, called only as the node
+    # goes): the node finds it missing before its first call into the DLL,
+    # says which, and makes no call; the host cooks on and destroys the node.
+    # Had a call been made, the delay-load helper's exception would end the
+    # host.
+    lacking=build/windows/runtime-lacking-export
+    rm -rf "${lacking}"
+    mkdir -p "${lacking}"
+    cp "${bin}/${dll}" "${bin}/lacking-export/VimbaCPP.dll" "${lacking}/"
+    out=$("${wine}" "${bare}/kestrik-run.exe" --interface "${interface}" --cooks 10 \
+        "${lacking}/${dll}" 2>&1 | tr -d '\r') || true
+    error='[cook 0] error: No Vimba: VimbaCPP.dll lacks _ZN3AVT6VmbAPI11VimbaSystem8ShutdownEv (an older or other build: install the Vimba 6 runtime, or put its VimbaCPP.dll and VimbaC.dll beside the plug-in)'
+    if ! printf '%s\n' "${out}" | grep -qxF "${error}" ||
+        printf '%s\n' "${out}" | grep -qx -e 'Vimba Startup!' -e '.*Unhandled exception.*' ||
+        ! printf '%s\n' "${out}" | grep -qx 'cooks: 10 in [0-9.]* s'; then
+        printf '%s\n' "${out}" | grep -v -e '^parameter ' -e '^info ' >&2
+        echo "${dll} with a VimbaCPP.dll lacking a function: expected 10 cooks, no start of the camera API, and the line: ${error}" >&2
+        exit 1
+    fi
+    echo "${dll} refuses a VimbaCPP.dll lacking a function: ${error}"
 }
 runtime_missing 10 Kestrik_TOP.dll
 runtime_missing 11 Kestrik_TOP11.dll
