@@ -59,8 +59,8 @@ std::optional<ShownPicture> readUpload(
     const std::size_t bpp = values11::bytesPerPixel(format);
     if (bpp == 0) {
         error = "uploadBuffer: pixelFormat " + named(format, values11::pixelFormatName(format))
-            + " is none the host takes (BGRA8Fixed 0, RGBA8Fixed 1, Mono8Fixed 3, Mono16Fixed "
-              "100)";
+            + " is none this host makes textures of (BGRA8Fixed 0, RGBA8Fixed 1, Mono8Fixed 3, "
+              "Mono16Fixed 100)";
         return std::nullopt;
     }
     if (dimension != values11::texDim::k2D) {
