@@ -84,23 +84,88 @@ static_assert(offsetof(OP_CustomOPInfo, reserved) == 104, "layout of OP_CustomOP
 static_assert(sizeof(OP_CustomOPInfo) == 456, "size of OP_CustomOPInfo");
 
 // Pixel formats of an uploaded texture. Fixed formats are unsigned
-// normalised integers. Only the formats this plug-in uploads are named.
+// normalised integers, Float ones floating point; Mono has one channel, RG
+// two, the others the channels they name. The values are the host's
+// (pinned below); the names of the 16-bit and alpha families follow the
+// pattern of the named ones (ours). This plug-in uploads BGRA8Fixed,
+// Mono8Fixed and Mono16Fixed only.
 enum class OP_PixelFormat : int32_t {
     // Ours: the value a texture description starts with, which the host
     // refuses; no real format has it.
     Invalid = -1,
     BGRA8Fixed = 0, // four bytes a pixel: B, G, R, A; the host's preferred order
     RGBA8Fixed = 1, // four bytes a pixel: R, G, B, A; only if there is no other way
+    RGBA32Float = 2,
     Mono8Fixed = 3, // one byte a pixel
+    RG8Fixed = 4,
+    Mono32Float = 5,
+    RG32Float = 6,
     Mono16Fixed = 100, // two bytes a pixel, native byte order
+    RG16Fixed = 101,
+    RGBA16Fixed = 102,
+    Mono16Float = 200,
+    RG16Float = 201,
+    RGBA16Float = 202,
+    // Alpha only.
+    A8Fixed = 300,
+    A16Fixed = 301,
+    A16Float = 302,
+    A32Float = 303,
+    // One channel and alpha.
+    MonoA8Fixed = 400,
+    MonoA16Fixed = 401,
+    MonoA16Float = 402,
+    MonoA32Float = 403,
+    // sRGB-encoded colour.
+    SBGRA8Fixed = 600,
+    SRGBA8Fixed = 601,
+    // Packed: four bytes a pixel.
+    RGB10A2Fixed = 700,
+    RGB11Float = 701,
 };
 
-// The dimensionality of a texture. Both values are ours: no other is
-// exchanged with this plug-in, and a texture description starts invalid.
+static_assert(static_cast<int32_t>(OP_PixelFormat::Invalid) == -1, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::BGRA8Fixed) == 0, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RGBA8Fixed) == 1, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RGBA32Float) == 2, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::Mono8Fixed) == 3, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RG8Fixed) == 4, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::Mono32Float) == 5, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RG32Float) == 6, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::Mono16Fixed) == 100, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RG16Fixed) == 101, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RGBA16Fixed) == 102, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::Mono16Float) == 200, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RG16Float) == 201, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RGBA16Float) == 202, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::A8Fixed) == 300, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::A16Fixed) == 301, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::A16Float) == 302, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::A32Float) == 303, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::MonoA8Fixed) == 400, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::MonoA16Fixed) == 401, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::MonoA16Float) == 402, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::MonoA32Float) == 403, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::SBGRA8Fixed) == 600, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::SRGBA8Fixed) == 601, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RGB10A2Fixed) == 700, "value of OP_PixelFormat");
+static_assert(static_cast<int32_t>(OP_PixelFormat::RGB11Float) == 701, "value of OP_PixelFormat");
+
+// The dimensionality of a texture; a texture description starts invalid.
+// This plug-in uploads e2D textures only.
 enum class OP_TexDim : int32_t {
-    eInvalid = 0,
-    e2D = 1,
+    eInvalid = -1,
+    e2D = 0,
+    e2DArray = 1,
+    e3D = 2,
+    eCube = 3,
 };
+
+static_assert(static_cast<int32_t>(OP_TexDim::eInvalid) == -1, "value of OP_TexDim");
+static_assert(static_cast<int32_t>(OP_TexDim::e2D) == 0, "value of OP_TexDim");
+static_assert(static_cast<int32_t>(OP_TexDim::e2DArray) == 1, "value of OP_TexDim");
+static_assert(static_cast<int32_t>(OP_TexDim::e3D) == 2, "value of OP_TexDim");
+static_assert(static_cast<int32_t>(OP_TexDim::eCube) == 3, "value of OP_TexDim");
 
 // What a texture is: its size, dimensionality and pixel format. The format
 // and dimensionality start invalid and must be set. The size fields are
@@ -268,21 +333,43 @@ public:
     // ours.
     const char* opPath;
     uint32_t opId;
-    const char* pluginPath;
-    OP_Context* context;
 #ifdef _WIN32
     // The host's main window (a handle; its name and type are ours).
     void* mainWindowHandle;
 #endif
+    const char* pluginPath;
+    OP_Context* context;
+    // How many times the node has cooked (its meaning at creation is not
+    // stated; this plug-in does not read it).
+    int32_t cookCount;
+#ifdef _WIN32
+    // The host process's module (a handle; its type is ours).
+    void* processHInstance;
+#endif
 
-    int32_t reserved[16];
+    // As many as the record's size on each platform leaves (ours).
+#ifdef _WIN32
+    int32_t reserved[12];
+#else
+    int32_t reserved[15];
+#endif
 };
 
-static_assert(offsetof(OP_NodeInfo, context) == offsetof(OP_NodeInfo, pluginPath) + sizeof(void*),
-    "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, opPath) == 0, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, opId) == 8, "layout of OP_NodeInfo");
 #ifdef _WIN32
+static_assert(offsetof(OP_NodeInfo, mainWindowHandle) == 16, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, pluginPath) == 24, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, context) == 32, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, cookCount) == 40, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, processHInstance) == 48, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, reserved) == 56, "layout of OP_NodeInfo");
 static_assert(sizeof(OP_NodeInfo) == 104, "size of OP_NodeInfo");
 #else
+static_assert(offsetof(OP_NodeInfo, pluginPath) == 16, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, context) == 24, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, cookCount) == 32, "layout of OP_NodeInfo");
+static_assert(offsetof(OP_NodeInfo, reserved) == 36, "layout of OP_NodeInfo");
 static_assert(sizeof(OP_NodeInfo) == 96, "size of OP_NodeInfo");
 #endif
 
@@ -292,6 +379,13 @@ enum class OP_ParAppendResult : int32_t {
     InvalidName = 1, // the name is not a valid parameter name, or is taken
     InvalidSize = 2, // the component count is out of range
 };
+
+static_assert(
+    static_cast<int32_t>(OP_ParAppendResult::Success) == 0, "value of OP_ParAppendResult");
+static_assert(
+    static_cast<int32_t>(OP_ParAppendResult::InvalidName) == 1, "value of OP_ParAppendResult");
+static_assert(
+    static_cast<int32_t>(OP_ParAppendResult::InvalidSize) == 2, "value of OP_ParAppendResult");
 
 // Declaration of a numeric parameter of up to four components. The host copies
 // what it needs during the append call; the strings are borrowed for that call.

@@ -20,7 +20,13 @@ enum class TOP_ExecuteMode : int32_t {
     Unsupported = 0,
     CPUMem = 1, // the operator fills buffers in CPU memory and uploads them
     Reserved = 2,
+    CUDA = 3, // CUDA arrays (TOP_Output::createCUDAArray); not used by this plug-in
 };
+
+static_assert(static_cast<int32_t>(TOP_ExecuteMode::Unsupported) == 0, "value of TOP_ExecuteMode");
+static_assert(static_cast<int32_t>(TOP_ExecuteMode::CPUMem) == 1, "value of TOP_ExecuteMode");
+static_assert(static_cast<int32_t>(TOP_ExecuteMode::Reserved) == 2, "value of TOP_ExecuteMode");
+static_assert(static_cast<int32_t>(TOP_ExecuteMode::CUDA) == 3, "value of TOP_ExecuteMode");
 
 // The description a plug-in library gives of its operator.
 class TOP_PluginInfo {
@@ -72,16 +78,23 @@ static_assert(offsetof(TOP_GeneralInfo, inputSizeIndex) == 4, "layout of TOP_Gen
 static_assert(sizeof(TOP_GeneralInfo) == 88, "size of TOP_GeneralInfo");
 
 // Which pixel the first bytes of an uploaded buffer hold. The values are
-// ours.
+// ours (BottomLeft, the default, first); pinned all the same.
 enum class TOP_FirstPixel : int32_t {
     BottomLeft = 0, // the first row in memory is the texture's bottom row
     TopLeft = 1, // the first row in memory is the top row
 };
 
-// How a buffer is made; this interface has no flag but None (value ours).
+static_assert(static_cast<int32_t>(TOP_FirstPixel::BottomLeft) == 0, "value of TOP_FirstPixel");
+static_assert(static_cast<int32_t>(TOP_FirstPixel::TopLeft) == 1, "value of TOP_FirstPixel");
+
+// How a buffer is made.
 enum class TOP_BufferFlags : int32_t {
     None = 0,
+    Readable = 1, // what it changes is the host's; this plug-in asks for None
 };
+
+static_assert(static_cast<int32_t>(TOP_BufferFlags::None) == 0, "value of TOP_BufferFlags");
+static_assert(static_cast<int32_t>(TOP_BufferFlags::Readable) == 1, "value of TOP_BufferFlags");
 
 // A buffer in CPU memory that the host made for the operator: size bytes at
 // data, their content undefined. Counted (OP_RefCount): held through
@@ -271,7 +284,8 @@ public:
         const OP_Inputs* /*inputs*/, OP_BuildDynamicMenuInfo* /*info*/, void* /*reserved1*/)
     { }
 
-    // Slots kept for later versions of the interface (how many: ours).
+    // Slots kept for later versions of the interface.
+    virtual int32_t reservedFunc6() { return 0; }
     virtual int32_t reservedFunc7() { return 0; }
     virtual int32_t reservedFunc8() { return 0; }
     virtual int32_t reservedFunc9() { return 0; }

@@ -14,6 +14,7 @@
 #include "tests/host/FakeTop11.h"
 #include "tests/support/PluginTest.h"
 #include "tools/host/Poison.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::test {
 namespace {
@@ -75,6 +76,35 @@ TEST_F(Buffer11Test, FreshBufferHoldsPoisonAndEndsAtItsSize)
     buffer.release();
     EXPECT_EQ(node_->counters().buffersReleased, 1U);
     EXPECT_EQ(node_->counters().buffersAlive, 0U);
+}
+
+// The flags are judged by their numbers, the host's own: Readable (1) is
+// made and carried, a number of no flag gets nothing; a returned buffer is
+// reused only for a request of its flags.
+TEST_F(Buffer11Test, BufferCarriesTheFlagsAskedAndFlagsOfNoNumberGetNone)
+{
+    TD::TOP_Context* context = top_->context();
+    const auto readableFlag
+        = static_cast<TD::TOP_BufferFlags>(host::values11::bufferFlags::kReadable);
+    Buffer readable = context->createOutputBuffer(100, readableFlag, nullptr);
+    ASSERT_TRUE(readable);
+    EXPECT_EQ(static_cast<int32_t>(readable->flags), host::values11::bufferFlags::kReadable);
+
+    Buffer unknown = context->createOutputBuffer(100, static_cast<TD::TOP_BufferFlags>(2), nullptr);
+    EXPECT_FALSE(unknown);
+    EXPECT_EQ(node_->counters().unknownBufferFlags, 1U);
+    EXPECT_EQ(node_->counters().refusedBuffers, 1U);
+
+    void* const readableData = readable->data;
+    cook([&readable](TD::TOP_Output*, TD::TOP_Context* c) { c->returnBuffer(&readable); });
+    Buffer plain = makeBuffer(context, 100);
+    ASSERT_TRUE(plain);
+    EXPECT_NE(plain->data, readableData);
+    EXPECT_EQ(static_cast<int32_t>(plain->flags), host::values11::bufferFlags::kNone);
+    Buffer again = context->createOutputBuffer(100, readableFlag, nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->data, readableData);
+    EXPECT_EQ(node_->counters().buffersCreated, 3U);
 }
 
 using Buffer11DeathTest = Buffer11Test;

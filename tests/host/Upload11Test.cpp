@@ -11,6 +11,7 @@
 #include "tests/host/FakeTop.h"
 #include "tests/host/FakeTop11.h"
 #include "tests/support/PluginTest.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::test {
 namespace {
@@ -92,7 +93,8 @@ TEST_P(Create11RefusalTest, RefusesAnotherVersionOrModeAndCreatesNothing)
 INSTANTIATE_TEST_SUITE_P(Descriptions, Create11RefusalTest,
     ::testing::Values(RefusalCase{"Interface10", 10, 1, "interface version 10"},
         RefusalCase{"Unsupported", 11, 0, "execute mode 0"},
-        RefusalCase{"Reserved", 11, 2, "execute mode 2"}),
+        RefusalCase{"Reserved", 11, 2, "execute mode 2"},
+        RefusalCase{"Cuda", 11, 3, "execute mode 3"}),
     CaseName());
 
 struct FormatCase {
@@ -121,8 +123,8 @@ TEST_P(UploadFormatTest, ShownUprightInInterface10sCodes)
     ASSERT_TRUE(report.error.empty()) << report.error;
     ASSERT_TRUE(report.picture);
     ASSERT_TRUE(report.upload);
-    EXPECT_EQ(report.upload->pixelFormat, c.format);
-    EXPECT_EQ(report.upload->firstPixel, c.firstPixel);
+    EXPECT_EQ(report.upload->pixelFormat, static_cast<int32_t>(c.format));
+    EXPECT_EQ(report.upload->firstPixel, static_cast<int32_t>(c.firstPixel));
     EXPECT_EQ(report.upload->width, 5U);
     EXPECT_EQ(report.upload->height, 3U);
     EXPECT_EQ(report.upload->bufferSize, 5U * 3 * c.bytes);
@@ -236,14 +238,32 @@ INSTANTIATE_TEST_SUITE_P(Fields, BadUploadTest,
         BadUploadCase{"PixelFormatNotSet",
             [](TD::TOP_UploadInfo& i) { i.textureDesc.pixelFormat = OP_PixelFormat::Invalid; }, 0,
             "pixelFormat -1"},
-        BadUploadCase{"UnknownPixelFormat",
+        BadUploadCase{"FormatTheHostDoesNotShow",
             [](TD::TOP_UploadInfo& i) {
                 i.textureDesc.pixelFormat = static_cast<OP_PixelFormat>(2);
             },
-            0, "pixelFormat 2"},
+            0, "pixelFormat 2 (RGBA32Float) is none"},
+        BadUploadCase{"NoFormatOfTheInterface",
+            [](TD::TOP_UploadInfo& i) {
+                i.textureDesc.pixelFormat = static_cast<OP_PixelFormat>(7);
+            },
+            0, "pixelFormat 7 is none"},
         BadUploadCase{"TexDimNotSet",
-            [](TD::TOP_UploadInfo& i) { i.textureDesc.texDim = TD::OP_TexDim::eInvalid; }, 0,
-            "texDim"},
+            [](TD::TOP_UploadInfo& i) {
+                i.textureDesc.texDim = static_cast<TD::OP_TexDim>(host::values11::texDim::kInvalid);
+            },
+            0, "texDim -1 (eInvalid) is not e2D (0)"},
+        // The number a declaration with e2D 1 sends: the host makes a 2D array.
+        BadUploadCase{"TwoDimensionalArray",
+            [](TD::TOP_UploadInfo& i) {
+                i.textureDesc.texDim = static_cast<TD::OP_TexDim>(host::values11::texDim::k2DArray);
+            },
+            0, "texDim 1 (e2DArray) is not e2D (0)"},
+        BadUploadCase{"Cube",
+            [](TD::TOP_UploadInfo& i) {
+                i.textureDesc.texDim = static_cast<TD::OP_TexDim>(host::values11::texDim::kCube);
+            },
+            0, "texDim 3 (eCube)"},
         BadUploadCase{
             "DepthTwo", [](TD::TOP_UploadInfo& i) { i.textureDesc.depth = 2; }, 0, "depth 2"},
         BadUploadCase{

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/host/Poison.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::host {
 
@@ -34,6 +35,7 @@ struct PoolCore {
     std::atomic<uint64_t> released{0};
     std::atomic<uint64_t> alive{0};
     std::atomic<uint64_t> refused{0};
+    std::atomic<uint64_t> unknownFlags{0};
     std::atomic<uint64_t> uploadsOutsideExecute{0};
     std::atomic<uint64_t> returnsOffCookThread{0};
     std::atomic<uint64_t> writesAfterUpload{0}; // also counted in the fault handler
@@ -73,9 +75,9 @@ struct PoolCore {
     }
 };
 
-HostBuffer::HostBuffer(
-    std::shared_ptr<PoolCore> core, pages::Mapping mapping, uint64_t bytes, bool trackWrites)
-    : TD::TOP_Buffer(mapping.base + mapping.usable - bytes, bytes, TD::TOP_BufferFlags::None)
+HostBuffer::HostBuffer(std::shared_ptr<PoolCore> core, pages::Mapping mapping, uint64_t bytes,
+    TD::TOP_BufferFlags asked, bool trackWrites)
+    : TD::TOP_Buffer(mapping.base + mapping.usable - bytes, bytes, asked)
     , core_(std::move(core))
     , mapping_(mapping)
     , trackWrites_(trackWrites)
@@ -180,8 +182,14 @@ BufferPool::~BufferPool()
     }
 }
 
-TD::OP_SmartRef<TD::TOP_Buffer> BufferPool::create(uint64_t size)
+TD::OP_SmartRef<TD::TOP_Buffer> BufferPool::create(uint64_t size, TD::TOP_BufferFlags flags)
 {
+    const auto number = static_cast<int32_t>(flags);
+    if (number != values11::bufferFlags::kNone && number != values11::bufferFlags::kReadable) {
+        ++core_->unknownFlags;
+        ++core_->refused;
+        return {};
+    }
     const BufferGrant grant = core_->grant ? core_->grant(size) : BufferGrant::Give;
     if (grant == BufferGrant::Empty) {
         ++core_->refused;
@@ -195,7 +203,7 @@ TD::OP_SmartRef<TD::TOP_Buffer> BufferPool::create(uint64_t size)
     {
         std::lock_guard<std::mutex> guard(core_->lock);
         for (auto it = core_->spares.begin(); it != core_->spares.end(); ++it) {
-            if ((*it)->size == bytes && (*it)->references_.load() == 0) {
+            if ((*it)->size == bytes && (*it)->flags == flags && (*it)->references_.load() == 0) {
                 buffer = *it;
                 core_->spares.erase(it);
                 buffer->hostHolds_ = false;
@@ -213,7 +221,7 @@ TD::OP_SmartRef<TD::TOP_Buffer> BufferPool::create(uint64_t size)
             ++core_->refused;
             return {};
         }
-        buffer = new HostBuffer(core_, mapping, bytes, core_->trackWrites);
+        buffer = new HostBuffer(core_, mapping, bytes, flags, core_->trackWrites);
         std::lock_guard<std::mutex> guard(core_->lock);
         core_->buffers.insert(buffer);
     }
@@ -317,6 +325,7 @@ BufferCounters BufferPool::counters() const
 {
     BufferCounters c;
     c.created = core_->created.load();
+    c.unknownFlags = core_->unknownFlags.load();
     c.uploaded = core_->uploaded.load();
     c.returned = core_->returned.load();
     c.released = core_->released.load();

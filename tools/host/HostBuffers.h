@@ -19,7 +19,10 @@
 //   upload whose bytes were first written on the thread that is cooking is
 //   counted (uploadsWrittenOnCookThread). Off for benchmarks.
 // - A returned buffer is made fresh again (poisoned) and given to a later
-//   createOutputBuffer of the same size.
+//   createOutputBuffer of the same size and flags.
+// - A buffer carries the flags it was asked with; a request whose flags are
+//   none of the interface's numbers (Values11.h) gets an empty reference and
+//   is counted (unknownFlags).
 //
 // Thread context: create() from any thread, several at once; the
 // references are counted from any thread; the rest is called by the host's
@@ -53,6 +56,7 @@ struct BufferCounters {
     uint64_t released = 0; // freed by the operator's last release
     uint64_t alive = 0; // held by the operator: none of the three yet
     uint64_t refused = 0; // requests given an empty or a smaller buffer
+    uint64_t unknownFlags = 0; // requests with flags none of the interface's (also refused)
     uint64_t uploadsOutsideExecute = 0; // refused: no execute running, or another thread
     uint64_t returnsOffCookThread = 0; // returnBuffer outside a host call on its thread
     uint64_t writesAfterUpload = 0; // faults on an uploaded buffer's pages
@@ -66,8 +70,8 @@ struct PoolCore;
 // One buffer; made only by BufferPool.
 class HostBuffer final : public TD::TOP_Buffer, public pages::FaultClient {
 public:
-    HostBuffer(
-        std::shared_ptr<PoolCore> core, pages::Mapping mapping, uint64_t bytes, bool trackWrites);
+    HostBuffer(std::shared_ptr<PoolCore> core, pages::Mapping mapping, uint64_t bytes,
+        TD::TOP_BufferFlags asked, bool trackWrites);
     ~HostBuffer() override;
     HostBuffer(const HostBuffer&) = delete;
     HostBuffer& operator=(const HostBuffer&) = delete;
@@ -115,7 +119,7 @@ public:
     BufferPool& operator=(const BufferPool&) = delete;
 
     // createOutputBuffer: any thread, any time.
-    TD::OP_SmartRef<TD::TOP_Buffer> create(uint64_t size);
+    TD::OP_SmartRef<TD::TOP_Buffer> create(uint64_t size, TD::TOP_BufferFlags flags);
 
     // The buffer of a reference, if it is one of this pool's that the
     // operator holds (not uploaded or returned yet); null otherwise.

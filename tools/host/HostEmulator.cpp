@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/host/PixelTypes.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::host {
 
@@ -125,6 +126,9 @@ HostEmulator::HostEmulator(OperatorFunctions11 functions, HostOptions options)
     nodeInfo_.opId = 1;
     nodeInfo_.pluginPath = "";
     nodeInfo_.context = context_.get();
+    // A new node has not cooked. On Windows the window and process handles
+    // stay null: this host has neither to give.
+    nodeInfo_.cookCount = 0;
 }
 
 HostEmulator::~HostEmulator()
@@ -141,8 +145,8 @@ const PluginDescription& HostEmulator::describe()
             description_ = describePlugin11(functions11_.fill);
         } else {
             PluginDescription d;
-            d.apiVersion = TD::TOPCPlusPlusAPIVersion;
-            d.executeMode = static_cast<int32_t>(TD::TOP_ExecuteMode::CPUMem);
+            d.apiVersion = values11::kApiVersion;
+            d.executeMode = values11::executeMode::kCPUMem;
             d.namingProblems = {"made in-process: no FillTOPPluginInfo describes it"};
             description_ = d;
         }
@@ -208,9 +212,9 @@ void HostEmulator::adoptParameters(std::vector<Parameter> declared)
 bool HostEmulator::create11()
 {
     const PluginDescription& d = describe();
-    if (d.apiVersion != TD::TOPCPlusPlusAPIVersion) {
+    if (d.apiVersion != values11::kApiVersion) {
         error_ = "the plug-in is built for interface version " + std::to_string(d.apiVersion)
-            + "; this host speaks version " + std::to_string(TD::TOPCPlusPlusAPIVersion);
+            + "; this host speaks version " + std::to_string(values11::kApiVersion);
         return false;
     }
     if (!cpuExecuteMode11(d.executeMode)) {
@@ -627,6 +631,7 @@ HostCounters HostEmulator::counters() const
         c.buffersReleased = b.released;
         c.buffersAlive = b.alive;
         c.refusedBuffers = b.refused;
+        c.unknownBufferFlags = b.unknownFlags;
         c.uploadsOutsideExecute = b.uploadsOutsideExecute;
         c.returnsOffCookThread = b.returnsOffCookThread;
         c.writesAfterUpload = b.writesAfterUpload;

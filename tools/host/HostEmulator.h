@@ -177,6 +177,7 @@ struct HostCounters {
     uint64_t buffersReleased = 0;
     uint64_t buffersAlive = 0;
     uint64_t refusedBuffers = 0;
+    uint64_t unknownBufferFlags = 0; // of refusedBuffers: flags none of the interface's
     uint64_t uploadsOutsideExecute = 0;
     uint64_t returnsOffCookThread = 0;
     uint64_t writesAfterUpload = 0;

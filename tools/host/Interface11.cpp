@@ -299,9 +299,9 @@ TD::OP_ParAppendResult HostParameterManager11::appendDynamicMenu(const TD::OP_Nu
 }
 
 TD::OP_SmartRef<TD::TOP_Buffer> HostContext11::createOutputBuffer(
-    uint64_t size, TD::TOP_BufferFlags, void*)
+    uint64_t size, TD::TOP_BufferFlags flags, void*)
 {
-    return buffers_.create(size);
+    return buffers_.create(size, flags);
 }
 
 void HostContext11::returnBuffer(TD::OP_SmartRef<TD::TOP_Buffer>* buffer)
@@ -341,8 +341,9 @@ void HostOutput11::uploadBuffer(
     }
     TakenUpload taken;
     const TD::OP_TextureDesc& desc = info.textureDesc;
-    taken.info = {info.bufferOffset, desc.width, desc.height, desc.depth, desc.texDim,
-        desc.pixelFormat, info.firstPixel, info.colorBufferIndex, 0};
+    taken.info = {info.bufferOffset, desc.width, desc.height, desc.depth,
+        static_cast<int32_t>(desc.texDim), static_cast<int32_t>(desc.pixelFormat),
+        static_cast<int32_t>(info.firstPixel), info.colorBufferIndex, 0};
     HostBuffer* held = buffer != nullptr ? buffers_.held(*buffer) : nullptr;
     if (held == nullptr) {
         taken.error = buffer == nullptr || !*buffer

@@ -23,6 +23,7 @@
 #include "tools/host/HostInputs.h"
 #include "tools/host/HostParameterManager.h"
 #include "tools/host/ShownPicture.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::host {
 
@@ -146,15 +147,16 @@ private:
     HostParameterManager& manager_;
 };
 
-// What the host took from one upload, as the operator described it.
+// What the host took from one upload, as the operator described it: the
+// enumerations as the numbers the operator sent (Values11.h names them).
 struct UploadInfoReport {
     uint64_t bufferOffset = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t depth = 0;
-    TD::OP_TexDim texDim = TD::OP_TexDim::eInvalid;
-    TD::OP_PixelFormat pixelFormat = TD::OP_PixelFormat::Invalid;
-    TD::TOP_FirstPixel firstPixel = TD::TOP_FirstPixel::BottomLeft;
+    int32_t texDim = values11::texDim::kInvalid;
+    int32_t pixelFormat = -1;
+    int32_t firstPixel = values11::firstPixel::kBottomLeft;
     uint32_t colorBufferIndex = 0;
     uint64_t bufferSize = 0; // 0 with no buffer
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tools/host/HostString.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::host {
 
@@ -109,9 +110,6 @@ bool cpuExecuteMode(int32_t executeMode)
         || executeMode == static_cast<int32_t>(::TOP_ExecuteMode::CPUMemReadWrite);
 }
 
-bool cpuExecuteMode11(int32_t executeMode)
-{
-    return executeMode == static_cast<int32_t>(TD::TOP_ExecuteMode::CPUMem);
-}
+bool cpuExecuteMode11(int32_t executeMode) { return executeMode == values11::executeMode::kCPUMem; }
 
 } // namespace kestrik::host

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/host/Poison.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::host {
 
@@ -26,34 +27,24 @@ ShownPicture uploadBlock(const std::vector<uint8_t>& block, int32_t width, int32
     return picture;
 }
 
-std::size_t bytesPerPixel11(TD::OP_PixelFormat format)
-{
-    switch (format) {
-    case TD::OP_PixelFormat::BGRA8Fixed:
-    case TD::OP_PixelFormat::RGBA8Fixed:
-        return 4;
-    case TD::OP_PixelFormat::Mono8Fixed:
-        return 1;
-    case TD::OP_PixelFormat::Mono16Fixed:
-        return 2;
-    case TD::OP_PixelFormat::Invalid:
-        break;
-    }
-    return 0;
-}
-
 namespace {
 
-OP_CPUMemPixelType neutralType(TD::OP_PixelFormat format)
+OP_CPUMemPixelType neutralType(int32_t format)
 {
     switch (format) {
-    case TD::OP_PixelFormat::Mono8Fixed:
+    case values11::pixelFormat::kMono8Fixed:
         return OP_CPUMemPixelType::R8Fixed;
-    case TD::OP_PixelFormat::Mono16Fixed:
+    case values11::pixelFormat::kMono16Fixed:
         return OP_CPUMemPixelType::R16Fixed;
     default:
         return OP_CPUMemPixelType::RGBA8Fixed;
     }
+}
+
+// The number and, for one of the interface's, its name: "1 (e2DArray)".
+std::string named(int32_t value, const std::string& name)
+{
+    return name.empty() ? std::to_string(value) : std::to_string(value) + " (" + name + ")";
 }
 
 } // namespace
@@ -62,16 +53,19 @@ std::optional<ShownPicture> readUpload(
     const uint8_t* data, uint64_t size, const TD::TOP_UploadInfo& info, std::string& error)
 {
     const TD::OP_TextureDesc& desc = info.textureDesc;
-    const std::size_t bpp = bytesPerPixel11(desc.pixelFormat);
+    const auto format = static_cast<int32_t>(desc.pixelFormat);
+    const auto dimension = static_cast<int32_t>(desc.texDim);
+    const auto first = static_cast<int32_t>(info.firstPixel);
+    const std::size_t bpp = values11::bytesPerPixel(format);
     if (bpp == 0) {
-        error = "uploadBuffer: pixelFormat "
-            + std::to_string(static_cast<int32_t>(desc.pixelFormat))
-            + " is none the host takes (BGRA8Fixed, RGBA8Fixed, Mono8Fixed, Mono16Fixed)";
+        error = "uploadBuffer: pixelFormat " + named(format, values11::pixelFormatName(format))
+            + " is none this host makes textures of (BGRA8Fixed 0, RGBA8Fixed 1, Mono8Fixed 3, "
+              "Mono16Fixed 100)";
         return std::nullopt;
     }
-    if (desc.texDim != TD::OP_TexDim::e2D) {
-        error = "uploadBuffer: texDim " + std::to_string(static_cast<int32_t>(desc.texDim))
-            + " is not e2D";
+    if (dimension != values11::texDim::k2D) {
+        error = "uploadBuffer: texDim " + named(dimension, values11::texDimName(dimension))
+            + " is not e2D (" + std::to_string(values11::texDim::k2D) + ")";
         return std::nullopt;
     }
     if (desc.depth != 1) {
@@ -88,10 +82,9 @@ std::optional<ShownPicture> readUpload(
             + "; the node has colour buffer 0 only";
         return std::nullopt;
     }
-    if (info.firstPixel != TD::TOP_FirstPixel::BottomLeft
-        && info.firstPixel != TD::TOP_FirstPixel::TopLeft) {
-        error = "uploadBuffer: firstPixel " + std::to_string(static_cast<int32_t>(info.firstPixel))
-            + " is not known";
+    if (first != values11::firstPixel::kBottomLeft && first != values11::firstPixel::kTopLeft) {
+        error = "uploadBuffer: firstPixel " + std::to_string(first)
+            + " is not known (BottomLeft 0, TopLeft 1)";
         return std::nullopt;
     }
     const uint64_t row = static_cast<uint64_t>(desc.width) * bpp;
@@ -101,23 +94,23 @@ std::optional<ShownPicture> readUpload(
             + std::to_string(info.bufferOffset) + "; the buffer has " + std::to_string(size);
         return std::nullopt;
     }
-    const uint8_t* first = data + info.bufferOffset;
+    const uint8_t* start = data + info.bufferOffset;
     ShownPicture picture;
     picture.width = static_cast<int32_t>(desc.width);
     picture.height = static_cast<int32_t>(desc.height);
-    picture.pixelType = neutralType(desc.pixelFormat);
+    picture.pixelType = neutralType(format);
     picture.bytesPerPixel = bpp;
-    picture.poisonedBytes = poisonedBytes(first, static_cast<std::size_t>(bytes),
+    picture.poisonedBytes = poisonedBytes(start, static_cast<std::size_t>(bytes),
         static_cast<std::size_t>(info.bufferOffset % kPoisonPeriod));
     picture.poisoned = picture.poisonedBytes > 0;
     picture.bytes.resize(static_cast<std::size_t>(bytes));
     const auto rows = static_cast<std::size_t>(desc.height);
     const auto rowBytes = static_cast<std::size_t>(row);
-    const bool bottomFirst = info.firstPixel == TD::TOP_FirstPixel::BottomLeft;
+    const bool bottomFirst = first == values11::firstPixel::kBottomLeft;
     for (std::size_t r = 0; r < rows; ++r) {
-        const uint8_t* from = first + (bottomFirst ? rows - 1 - r : r) * rowBytes;
+        const uint8_t* from = start + (bottomFirst ? rows - 1 - r : r) * rowBytes;
         uint8_t* to = picture.bytes.data() + r * rowBytes;
-        if (desc.pixelFormat == TD::OP_PixelFormat::BGRA8Fixed) {
+        if (format == values11::pixelFormat::kBGRA8Fixed) {
             for (std::size_t x = 0; x < rowBytes; x += 4) {
                 to[x] = from[x + 2];
                 to[x + 1] = from[x + 1];

@@ -48,17 +48,14 @@ struct ShownPicture {
 ShownPicture uploadBlock(const std::vector<uint8_t>& block, int32_t width, int32_t height,
     ::OP_CPUMemPixelType pixelType, std::size_t bytesPerPixel);
 
-// Bytes per pixel of an interface-11 upload format; 0 for one the host does
-// not take.
-std::size_t bytesPerPixel11(TD::OP_PixelFormat format);
-
 // Reads an uploaded buffer of size bytes at data as the host makes its
 // texture: from info.bufferOffset, width * height pixels of the format,
 // rows packed, the first row the bottom one (BottomLeft) or the top one
 // (TopLeft). Nothing, and error telling why, for a texture the host does
 // not make: depth other than 1, texDim other than e2D, a format it does not
 // take, width or height 0, colorBufferIndex other than 0, a firstPixel it
-// does not know, or a buffer that ends before the picture does.
+// does not know, or a buffer that ends before the picture does. Every
+// enumeration is judged by its number, against the host's own (Values11.h).
 std::optional<ShownPicture> readUpload(
     const uint8_t* data, uint64_t size, const TD::TOP_UploadInfo& info, std::string& error);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/PluginTest.h"
+#include "tools/host/Values11.h"
 
 namespace kestrik::test {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using sim::FeatureFamily;
 using sim::PixelFormat;
 using sim::StepResult;
+namespace values = host::values11;
 
 // Every buffer the node created is uploaded, returned or released, and none
 // is alive unless the host holds it.
@@ -34,7 +36,7 @@ struct FormatCase {
     sim::CameraSpec (*camera)();
     const char* format; // "Format"
     PixelFormat shown; // the camera's format of the frames shown
-    TD::OP_PixelFormat uploaded;
+    int32_t uploaded; // the format's number, as the host knows it
     uint32_t width;
     uint32_t height;
 };
@@ -85,14 +87,14 @@ TEST_P(UploadFormatTest, TextureIsTheFrameInItsFormatTopRowFirst)
     EXPECT_EQ(upload.width, c.width);
     EXPECT_EQ(upload.height, c.height);
     EXPECT_EQ(upload.depth, 1U);
-    EXPECT_EQ(upload.texDim, TD::OP_TexDim::e2D);
-    EXPECT_EQ(upload.firstPixel, TD::TOP_FirstPixel::TopLeft);
+    EXPECT_EQ(upload.texDim, values::texDim::k2D);
+    EXPECT_EQ(upload.firstPixel, values::firstPixel::kTopLeft);
     EXPECT_EQ(upload.bufferOffset, 0U);
     EXPECT_EQ(upload.colorBufferIndex, 0);
     const uint64_t frame = simulator().counts(0).produced - 1;
     if (isBayer(c.shown)) {
         EXPECT_EQ(bayerSitesDifference(shown(), frame, c.width, c.height, c.shown), "");
-    } else if (c.uploaded == TD::OP_PixelFormat::Mono16Fixed) {
+    } else if (c.uploaded == values::pixelFormat::kMono16Fixed) {
         // Two-byte grey pictures: GreyDepthTest, on both interfaces.
         EXPECT_EQ(shown().pixelType, OP_CPUMemPixelType::R16Fixed);
     } else {
@@ -103,16 +105,16 @@ TEST_P(UploadFormatTest, TextureIsTheFrameInItsFormatTopRowFirst)
 
 INSTANTIATE_TEST_SUITE_P(Formats, UploadFormatTest,
     ::testing::Values(FormatCase{"GigeColour", gigeColour, "Auto", PixelFormat::Rgb8Packed,
-                          TD::OP_PixelFormat::BGRA8Fixed, 1936, 1216},
+                          values::pixelFormat::kBGRA8Fixed, 1936, 1216},
         FormatCase{"GigeBayer", gigeColour, "Bayer", PixelFormat::BayerRG8,
-            TD::OP_PixelFormat::BGRA8Fixed, 1936, 1216},
-        FormatCase{"UsbMono8", usbGrey, "Mono", PixelFormat::Mono8, TD::OP_PixelFormat::Mono8Fixed,
-            1280, 1024},
+            values::pixelFormat::kBGRA8Fixed, 1936, 1216},
+        FormatCase{"UsbMono8", usbGrey, "Mono", PixelFormat::Mono8,
+            values::pixelFormat::kMono8Fixed, 1280, 1024},
         FormatCase{"UsbMono16", usbGrey, "Mono16", PixelFormat::Mono16,
-            TD::OP_PixelFormat::Mono16Fixed, 1280, 1024},
+            values::pixelFormat::kMono16Fixed, 1280, 1024},
         // A camera without "Width" and "Height": the frame's own size.
         FormatCase{"BasicColour", basicColour, "Auto", PixelFormat::Rgb8Packed,
-            TD::OP_PixelFormat::BGRA8Fixed, 640, 480}),
+            values::pixelFormat::kBGRA8Fixed, 640, 480}),
     CaseName());
 
 class UploadTest : public PluginTest {
