@@ -65,8 +65,7 @@ FeatureTable FeatureTable::FromCells(const std::vector<std::vector<std::string>>
 FeatureTable FeatureTable::NotATable(const std::string& path)
 {
     FeatureTable table;
-    table.problem = "the DAT " + (path.empty() ? std::string("named") : "\"" + path + "\"")
-        + " is not a table";
+    table.problem = "Features: \"" + path + "\" is not a table";
     return table;
 }
 

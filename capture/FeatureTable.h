@@ -39,8 +39,8 @@ public:
     // both trimmed of surrounding blanks. A first row whose first cell is
     // "name" is a header; rows with an empty name are skipped.
     static FeatureTable FromCells(const std::vector<std::vector<std::string>>& cells);
-    // A DAT that is not a table: no rows, and the problem it stands for
-    // ("the DAT ... is not a table").
+    // A DAT that is not a table: no rows, and the line of the problem it
+    // stands for ("Features: \"/project1/text1\" is not a table").
     static FeatureTable NotATable(const std::string& path);
 
     const std::vector<FeatureRow>& Rows() const { return rows; }

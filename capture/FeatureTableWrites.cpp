@@ -119,17 +119,18 @@ bool CaptureSession::WriteFeatureTable(const FeatureTable* before)
     for (const std::string& line : lines) {
         statusLog.Write(status::kCannotSetFeature, line.c_str());
     }
-    if (!streaming) {
-        // Driven rows are refused at each start, without a camera call.
-        for (const FeatureRow& row : rows) {
-            if (const char* parameter = DrivingParameter(row.name)) {
-                statusLog.Write(
-                    status::kCannotSetFeature, (row.name + ": " + DrivenReason(parameter)).c_str());
-            }
+    // Rows a parameter drives are refused without a camera call, at each
+    // start and as they change.
+    for (const FeatureRow& row : rows) {
+        const char* parameter = DrivingParameter(row.name);
+        if (parameter != nullptr && (!streaming || writing.count(row.name) != 0)) {
+            statusLog.Write(
+                status::kCannotSetFeature, (row.name + ": " + DrivenReason(parameter)).c_str());
         }
-        if (!settings.features.Problem().empty()) {
-            statusLog.Write(status::kCannotSetFeature, settings.features.Problem().c_str());
-        }
+    }
+    const std::string& problem = settings.features.Problem();
+    if (!problem.empty() && (!streaming || before->Problem() != problem)) {
+        statusLog.Write(problem.c_str());
     }
     StandFeatureRefusals();
 
@@ -146,13 +147,10 @@ bool CaptureSession::WriteFeatureTable(const FeatureTable* before)
 
 void CaptureSession::StandFeatureRefusals()
 {
-    std::string text;
+    std::string text = settings.features.Problem();
     const auto add = [&text](const std::string& line) {
         text += (text.empty() ? "" : "\n") + std::string(status::kCannotSetFeature) + line;
     };
-    if (!settings.features.Problem().empty()) {
-        add(settings.features.Problem());
-    }
     for (const FeatureRow& row : settings.features.Rows()) {
         if (const char* parameter = DrivingParameter(row.name)) {
             add(row.name + ": " + DrivenReason(parameter));
