@@ -236,7 +236,7 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
     if (active && !formatRefused) {
         StartCapture();
     }
-    if (!capturing) {
+    if (!capturing && active) {
         ShowFeatureTable();
     }
     return capturing;
