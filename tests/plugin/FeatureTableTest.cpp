@@ -381,6 +381,9 @@ struct RefusalCase {
     const char* feature;
     const char* value;
     const char* warning; // after "Cannot set feature "
+    // The camera is asked (and refuses) only where it alone can judge the
+    // value: an entry, a string's length.
+    bool cameraAsked = false;
 };
 
 class FeatureRefusalTest : public FeatureTableTest,
@@ -399,7 +402,13 @@ TEST_P(FeatureRefusalTest, ShownInTheWarningWhileOtherRowsAreWrittenThenCleared)
     EXPECT_TRUE(top_->capturing());
     EXPECT_EQ(value("Gamma"), "1.8"); // the other row
     EXPECT_EQ(simulator().featureValue(0, "Sharpness"), before); // no clamping
-    EXPECT_EQ(callsOn("SetValue(" + std::string(c.feature)), std::vector<std::string>{});
+    std::vector<std::string> setValues;
+    for (const std::string& call : callsOn(c.feature)) {
+        if (call.rfind("SetValue(", 0) == 0) {
+            setValues.push_back(call);
+        }
+    }
+    EXPECT_EQ(setValues.size(), c.cameraAsked ? 1U : 0U);
 
     table({{"Gamma", "1.8"}});
     cook();
@@ -415,16 +424,17 @@ INSTANTIATE_TEST_SUITE_P(Refusals, FeatureRefusalTest,
             "IntegerOutOfRange", "Sharpness", "13", "Sharpness: 13 is out of range -12 to 12"},
         RefusalCase{"IntegerOffTheIncrement", "LUTValue", "4093",
             "LUTValue: 4093 is off the increment 4 from 0"},
-        RefusalCase{"NotANumber", "Gamma", "bright", "Gamma: \"bright\" is not a number"},
+        RefusalCase{"NotANumber", "Saturation", "bright", "Saturation: \"bright\" is not a number"},
         RefusalCase{"FloatOutOfRange", "Hue", "41", "Hue: 41 is out of range -40 to 40"},
         RefusalCase{"FloatOffTheIncrement", "BlackLevel", "4.3",
             "BlackLevel: 4.3 is off the increment 0.25 from 0"},
         RefusalCase{"NotAnEntry", "LUTSelector", "Alpha",
-            "LUTSelector: \"Alpha\" is not one of Luminance, Red, Green, Blue"},
+            "LUTSelector: \"Alpha\" is not one of Luminance, Red, Green, Blue", true},
         RefusalCase{"NotABoolean", "LUTEnable", "yes", "LUTEnable: \"yes\" is not true or false"},
         RefusalCase{"StringTooLong", "DeviceUserID", "seventeen letters",
             "DeviceUserID: \"seventeen letters\" is longer than the feature holds, or not a "
-            "value it takes"},
+            "value it takes",
+            true},
         RefusalCase{"DrivenRegion", "Width", "640", "Width: set by the \"Region\" parameter"},
         RefusalCase{"DrivenByPrefix", "ExposureTimeAbs", "5000",
             "ExposureTimeAbs: set by the \"Exposure Time (\xC2\xB5s)\" parameter"},
