@@ -219,6 +219,10 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
         const bool triggerChanged = settings.TriggerDiffers(applied);
         const bool whiteBalanceChanged = settings.whiteBalance != applied.whiteBalance;
         const bool newestChanged = settings.newestFrame != applied.newestFrame;
+        std::optional<FeatureTable> featuresBefore;
+        if (settings.features != applied.features) {
+            featuresBefore = std::move(applied.features);
+        }
         applied = settings;
         // A write the camera refuses is tried again at the next start only,
         // with no line.
@@ -252,6 +256,16 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
             WriteBandwidth(*SP_ACCESS(camera), settings);
             readBack = true;
         }
+        if (featuresBefore) {
+            if (WriteFeatureTable(&*featuresBefore)) {
+                capturing = false; // locked while streaming: written at the restart
+                Teardown();
+                return false;
+            }
+            readBack = true;
+        } else {
+            RefreshFeatureReads();
+        }
         if (readBack) {
             ReadBackImageAndTiming();
         }
@@ -262,6 +276,9 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
     }
     if (active && !formatRefused) {
         StartCapture();
+    }
+    if (!capturing && active) {
+        ShowFeatureTable();
     }
     return capturing;
 }
@@ -397,6 +414,7 @@ void CaptureSession::StartSteps()
     WriteWhiteBalance(*SP_ACCESS(camera), settings);
     WriteTrigger(*SP_ACCESS(camera), settings);
     WriteBandwidth(*SP_ACCESS(camera), settings);
+    WriteFeatureTable(nullptr);
     ReadBackImageAndTiming();
     const std::optional<int64_t> ticks = ReadInteger(*SP_ACCESS(camera), kFeatureTickFrequency);
     tickFrequency = ticks && *ticks > 0 ? static_cast<uint64_t>(*ticks) : 0;
@@ -742,7 +760,11 @@ void CaptureSession::LetGo(Claim claim) noexcept
     try {
         SP_ACCESS(cameraList)->Watch(camera, cameraId);
         CaptureInfo none;
-        none.cameras = Info().cameras; // shown again once the claim's change is seen
+        const CaptureInfo was = Info();
+        none.cameras = was.cameras; // shown again once the claim's change is seen
+        for (const auto& row : was.features) {
+            none.features.emplace_back(row.first, std::string()); // unread
+        }
         SetInfo(std::move(none));
     } catch (...) {
     }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -85,6 +86,10 @@ struct CaptureInfo {
     std::string settingsFile; // empty: none set; "loaded", or the camera API's result
     std::string trigger; // the frame-start trigger's mode and source, "On, Software"
     std::string whiteBalance;
+    // One row per row of the table of features: "feature:" and its name, and
+    // its value as the camera reads it back (empty while no camera is held,
+    // or for a command).
+    std::vector<std::pair<std::string, std::string>> features;
     // One row per camera the camera API lists: "camera:" and its ID, and its
     // serial number, model and state ("free", "this node", "another node"),
     // comma-separated.
@@ -251,6 +256,24 @@ private:
     // Shows what the camera reads back of its region, frame rate and
     // transport, and takes the output size from it.
     void ReadBackImageAndTiming() REQUIRES(captureLock);
+    // Writes the rows of the table of features (settings.features) in order
+    // and reads every row's feature back for the info table, and shows the
+    // rows refused in the warning. At a start (before null), while stopped:
+    // every row with a value, and the commands a restart was made for.
+    // While streaming: the rows of each feature whose rows differ from
+    // before's, and the commands whose value changed; true, with the rest
+    // left for the restart, when the camera refuses a write that a stop may
+    // allow (a feature locked while streaming).
+    bool WriteFeatureTable(const FeatureTable* before) REQUIRES(captureLock);
+    // Reads the rows that only read (an empty value) again, once a second
+    // at most, while capturing.
+    void RefreshFeatureReads() REQUIRES(captureLock);
+    // The table's rows in the info table, unread, and the refusals that need
+    // no camera, while no capture runs.
+    void ShowFeatureTable() REQUIRES(captureLock);
+    // Shows the refused rows of settings.features (each line written once
+    // as it is refused) in the warning, or ends the warning when none is.
+    void StandFeatureRefusals() REQUIRES(captureLock);
     // Whether the camera this instance holds has gone: reported gone since
     // the last call and no longer listed. A report can come late, after the
     // camera left and came back as a new object that this instance now
@@ -343,6 +366,16 @@ private:
     // after each cook's writes. Settings read during a reset differ from it
     // until capture goes on, by a restart or by the next cook's writes.
     CaptureSettings applied GUARDED_BY(captureLock);
+    // The table of features: why the camera refused each row at its last
+    // write; the features it refused as not writable
+    // while stopped (no restart is made for them while streaming); the
+    // commands a restart owes a run; when the rows that only read were read
+    // last; the table the info table shows.
+    std::map<FeatureRow, std::string> featureRefusals GUARDED_BY(captureLock);
+    std::set<std::string> notWritableStopped GUARDED_BY(captureLock);
+    std::set<std::string> commandsDue GUARDED_BY(captureLock);
+    ResetTiming::TimePoint featuresReadAt GUARDED_BY(captureLock){};
+    FeatureTable featuresShown GUARDED_BY(captureLock);
     // Frames of all this instance's captures.
     const std::shared_ptr<FrameCounts> frameCounts;
     const std::shared_ptr<FrameSignal> frameSignal; // given to each observer; may be none

@@ -1,14 +1,16 @@
 // What the node asks of its camera: which camera, a user set and a settings
 // file to load, which pixel format, its region, binning and frame rate, how
-// its exposure, gain and white balance are set, its trigger, and the
-// bandwidth it may take. The defaults ask for nothing beyond the first free
-// camera in colour: every other control is left as the camera has it.
+// its exposure, gain and white balance are set, its trigger, the
+// bandwidth it may take, and the table of further features to set by name. The defaults ask for
+// nothing beyond the first free camera in colour: every other control is left as the camera has it.
 
 #ifndef KESTRIK_CAPTURE_CAPTURESETTINGS_H
 #define KESTRIK_CAPTURE_CAPTURESETTINGS_H
 
 #include <cstdint>
 #include <string>
+
+#include "FeatureTable.h"
 
 namespace kestrik {
 
@@ -83,6 +85,9 @@ struct CaptureSettings {
     TriggerChoice trigger = TriggerChoice::Camera;
     TriggerEdge triggerEdge = TriggerEdge::Rising;
     WhiteBalance whiteBalance = WhiteBalance::Camera;
+    // Written after everything above at each start, and row by row as it
+    // changes while capturing; none: nothing is written.
+    FeatureTable features;
 
     // Whether any setting differs from the other's.
     bool Differs(const CaptureSettings& other) const
@@ -91,7 +96,7 @@ struct CaptureSettings {
             || exposureTime != other.exposureTime || gain != other.gain
             || newestFrame != other.newestFrame || FrameRateDiffers(other)
             || BandwidthDiffers(other) || TriggerDiffers(other)
-            || whiteBalance != other.whiteBalance;
+            || whiteBalance != other.whiteBalance || features != other.features;
     }
     // Whether a running capture must start again to follow the other: the
     // camera, what is loaded at each open (user set, settings file), and

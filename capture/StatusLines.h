@@ -24,6 +24,9 @@ inline constexpr char kCannotSetPixelFormat[] = "Cannot set pixel format";
 inline constexpr char kCannotLoadUserSet[] = "Cannot load user set "; // followed by its name
 // Followed by the camera API's result.
 inline constexpr char kCannotLoadCameraSettings[] = "Cannot load camera settings: ";
+// Followed by a row's feature and why the camera cannot take it: "Gamma: 5
+// is out of range 0.4 to 2.4".
+inline constexpr char kCannotSetFeature[] = "Cannot set feature ";
 inline constexpr char kEndCapture[] = "End capture";
 inline constexpr char kClosedCamera[] = "Closed Camera";
 inline constexpr char kResetPulsed[] = "Reset pulsed";

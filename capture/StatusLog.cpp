@@ -79,6 +79,12 @@ void StatusLog::Raise(Problem kind, const char* prefix, const char* name)
     }
 }
 
+void StatusLog::Stand(Problem kind, std::string text)
+{
+    MutexLock lock(historyLock);
+    standing[static_cast<std::size_t>(kind)] = std::move(text);
+}
+
 void StatusLog::Resolve(Problem kind)
 {
     MutexLock lock(historyLock);

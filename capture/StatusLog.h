@@ -40,8 +40,10 @@ public:
     // UserSet and SettingsFile: a start that could not load what it was asked
     // to, until a start that loads it or is asked for none. Reset: "Reset
     // device: ..." (the reset did not run), until a reset runs or a start
-    // finds the camera again.
-    enum class Problem { Capture, Reset, SettingsFile, UserSet };
+    // finds the camera again. Features: the rows of the table of features
+    // the camera refused at its last write, until a write in which it
+    // refuses none, or a table with no refused row.
+    enum class Problem { Capture, Reset, SettingsFile, UserSet, Features };
 
     // clock is borrowed for the log's life; it stamps the lines.
     explicit StatusLog(ResetTiming& clock);
@@ -58,13 +60,16 @@ public:
     void Raise(Problem kind, const char* line) EXCLUDES(historyLock);
     void Raise(Problem kind, const char* prefix, int number) EXCLUDES(historyLock);
     void Raise(Problem kind, const char* prefix, const char* name) EXCLUDES(historyLock);
+    // Makes text, which may hold several lines, the problem of that kind
+    // that stands, without writing it (its lines were written one by one).
+    void Stand(Problem kind, std::string text) EXCLUDES(historyLock);
     // Ends the problem of that kind, or all of them.
     void Resolve(Problem kind) EXCLUDES(historyLock);
     void ResolveAll() EXCLUDES(historyLock);
 
     // The line of the problem that stands, the first of Capture, Reset,
-    // SettingsFile and UserSet (what keeps frames away before what changes
-    // them); empty when none stands.
+    // SettingsFile, UserSet and Features (what keeps frames away before what
+    // changes them); empty when none stands.
     std::string Warning() const EXCLUDES(historyLock);
     // The lines kept, oldest first.
     std::vector<Entry> Kept() const EXCLUDES(historyLock);
@@ -74,7 +79,7 @@ public:
     ResetTiming::TimePoint Now() const { return clock.Now(); }
 
 private:
-    static constexpr std::size_t kProblems = 4;
+    static constexpr std::size_t kProblems = 5;
 
     void Keep(std::string line) REQUIRES(historyLock);
 

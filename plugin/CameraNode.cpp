@@ -120,11 +120,15 @@ void CameraNode::InfoChannel(int32_t index, OP_InfoCHOPChan& chan) noexcept
 void CameraNode::InfoTableSize(OP_InfoDATSize& size) noexcept
 {
     std::size_t cameras = 0;
+    std::size_t features = 0;
     try {
-        cameras = session.Info().cameras.size();
+        const CaptureInfo info = session.Info();
+        cameras = info.cameras.size();
+        features = info.features.size();
     } catch (...) {
     }
-    size.rows = kInfoRows + static_cast<int32_t>(std::min<std::size_t>(cameras, 1000));
+    size.rows = kInfoRows + static_cast<int32_t>(std::min<std::size_t>(cameras, 1000))
+        + static_cast<int32_t>(std::min<std::size_t>(features, 1000));
     size.cols = kInfoColumns;
     size.byColumn = false;
 }
@@ -138,12 +142,19 @@ void CameraNode::InfoTableEntries(
     try {
         const CaptureInfo info = session.Info();
         if (index >= kInfoRows) {
-            // The camera list, after the key and value rows; a row the list
-            // no longer has (it changed since the size was asked) is empty.
+            // The camera list, after the key and value rows, then the table
+            // of features; a row the lists no longer have (they changed
+            // since the size was asked) is empty.
             const auto camera = static_cast<std::size_t>(index - kInfoRows);
-            const bool listed = camera < info.cameras.size();
-            entries.values[0]->setString(listed ? info.cameras[camera].first.c_str() : "");
-            entries.values[1]->setString(listed ? info.cameras[camera].second.c_str() : "");
+            const std::size_t cameras = std::min<std::size_t>(info.cameras.size(), 1000);
+            const std::pair<std::string, std::string>* row = nullptr;
+            if (camera < cameras) {
+                row = &info.cameras[camera];
+            } else if (camera - cameras < info.features.size()) {
+                row = &info.features[camera - cameras];
+            }
+            entries.values[0]->setString(row != nullptr ? row->first.c_str() : "");
+            entries.values[1]->setString(row != nullptr ? row->second.c_str() : "");
             return;
         }
         // The status line first, where a user reading the table looks

@@ -51,7 +51,8 @@ public:
     // the transport, "user_set", "settings_file", "trigger",
     // "white_balance"), each a name and a value; then one row per camera the
     // camera API lists, "camera:" and its ID, its serial number, model and
-    // state.
+    // state; then one row per row of the table of features, "feature:" and
+    // its name, and the value the camera reads back.
     void InfoTableSize(hostapi::OP_InfoDATSize& size) noexcept;
     void InfoTableEntries(
         int32_t index, int32_t nEntries, hostapi::OP_InfoDATEntries& entries) noexcept;

@@ -29,6 +29,7 @@ namespace hostapi = ::TD;
 #else
 namespace hostapi {
 using ::OP_CustomOPInfo;
+using ::OP_DATInput;
 using ::OP_InfoCHOPChan;
 using ::OP_InfoDATEntries;
 using ::OP_InfoDATSize;

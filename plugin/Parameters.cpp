@@ -1,8 +1,12 @@
 #include "Parameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrik {
 
@@ -94,6 +98,35 @@ int32_t WholeOr(double value, int32_t fallback)
     return static_cast<int32_t>(std::lround(value));
 }
 
+// The rows of the DAT "Features" names, copied: the DAT and its cells are the
+// host's only during this call. Only its first two columns are read.
+FeatureTable ReadFeatureTable(const OP_Inputs& inputs)
+{
+    const char* path = inputs.getParString(kParFeatures);
+    if (path == nullptr || *path == '\0') {
+        return {};
+    }
+    const OP_DATInput* dat = inputs.getParDAT(kParFeatures);
+    if (dat == nullptr) {
+        return {};
+    }
+    if (!dat->isTable) {
+        return FeatureTable::NotATable(dat->opPath != nullptr ? dat->opPath : path);
+    }
+    const int32_t columns = std::min<int32_t>(std::max<int32_t>(dat->numCols, 0), 2);
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(static_cast<std::size_t>(std::max<int32_t>(dat->numRows, 0)));
+    for (int32_t row = 0; row < dat->numRows; ++row) {
+        std::vector<std::string> cell;
+        for (int32_t col = 0; col < columns; ++col) {
+            const char* text = dat->getCell(row, col);
+            cell.emplace_back(text != nullptr ? text : "");
+        }
+        cells.push_back(std::move(cell));
+    }
+    return FeatureTable::FromCells(cells);
+}
+
 } // namespace
 
 void DeclareParameters(OP_ParameterManager& manager)
@@ -158,6 +191,11 @@ void DeclareParameters(OP_ParameterManager& manager)
     manager.appendPulse(SwitchParameter(kParSofttrigger, "Software Trigger", 0.0, kPageTiming));
     AppendMenu(manager, kParWhitebalance, "White Balance", kPageExposure,
         static_cast<int>(defaults.whiteBalance), kWhiteBalanceItems, kWhiteBalanceItems);
+    OP_StringParameter features(kParFeatures);
+    features.label = "Features";
+    features.page = kPageCamera;
+    features.defaultValue = "";
+    manager.appendDAT(features);
 }
 
 CaptureSettings ReadSettings(const OP_Inputs& inputs)
@@ -190,6 +228,7 @@ CaptureSettings ReadSettings(const OP_Inputs& inputs)
         = MenuChoice<TriggerEdge>(inputs.getParInt(kParTriggeredge, 0), kTriggerEdgeItems);
     wanted.whiteBalance
         = MenuChoice<WhiteBalance>(inputs.getParInt(kParWhitebalance, 0), kWhiteBalanceItems);
+    wanted.features = ReadFeatureTable(inputs);
     return wanted;
 }
 

@@ -31,6 +31,7 @@ inline constexpr char kParTrigger[] = "Trigger";
 inline constexpr char kParTriggeredge[] = "Triggeredge";
 inline constexpr char kParSofttrigger[] = "Softtrigger";
 inline constexpr char kParWhitebalance[] = "Whitebalance";
+inline constexpr char kParFeatures[] = "Features";
 
 namespace kestrik {
 
@@ -39,7 +40,10 @@ void DeclareParameters(hostapi::OP_ParameterManager& manager);
 
 // The camera settings the parameters ask for: an unset string as empty, a
 // menu index out of range as the first item, a value that is not a finite
-// number as the parameter's default.
+// number as the parameter's default; the table of features copied from the
+// DAT "Features" names (its cells are the host's only during the call): no
+// DAT or an empty path gives no table, a DAT that is not a table one that
+// says so.
 CaptureSettings ReadSettings(const hostapi::OP_Inputs& inputs);
 
 } // namespace kestrik

@@ -463,6 +463,28 @@ static_assert(offsetof(OP_StringParameter, page) == 16, "layout of OP_StringPara
 static_assert(offsetof(OP_StringParameter, defaultValue) == 24, "layout of OP_StringParameter");
 static_assert(sizeof(OP_StringParameter) == 112, "size of OP_StringParameter");
 
+// A DAT of the host's, as a DAT parameter (getParDAT) hands it to the
+// operator: its path and ID, its size, whether it is a table, and its cells
+// as text. Owned by the host; valid only during the call that handed it over,
+// so a reader copies what it needs before returning. Written by us: the
+// plug-in relies on nothing but the names opPath, opId, numRows, numCols,
+// isTable and getCell (an inline reader of a row-major array of cells); the
+// member holding that array is ours, for the host emulator to fill, and no
+// byte offset of this record is relied on.
+class OP_DATInput {
+public:
+    const char* opPath;
+    uint32_t opId;
+    int32_t numRows;
+    int32_t numCols;
+    bool isTable; // false: a text DAT, whose cells a reader must not ask for
+    // The cell's text (UTF-8, NUL-terminated), row by row; row and col must
+    // lie within numRows and numCols.
+    const char* getCell(int32_t row, int32_t col) const { return cells[row * numCols + col]; }
+
+    const char* const* cells; // ours: numRows * numCols texts, row-major
+};
+
 // The host's view of an operator's inputs and parameter values during a call.
 // Owned by the host; valid for the duration of the call it is passed to.
 // Every getter works on a parameter of any type: for a menu, the int getter

@@ -352,7 +352,7 @@ private:
     void event(Reader& in)
     {
         sim::Runtime& s = sim::Runtime::instance();
-        const uint8_t kind = in.next() % 28;
+        const uint8_t kind = in.next() % 29;
         if (kind != 2 && kind != 3 && kind != 5) {
             // Anything else may rightly keep the next cook from showing a
             // frame (a restart, a parameter the cook must write first).
@@ -498,6 +498,9 @@ private:
         case 27:
             softTrigger();
             break;
+        case 28:
+            features(in);
+            break;
         default: {
             // Formats the node cannot take.
             const uint8_t flags = in.next();
@@ -527,6 +530,47 @@ private:
                 ("a camera name longer than any buffer a small-string optimisation "
                  "keeps in place")};
         node_->setParameter("Camera", std::string(kNames[in.next() % 7]));
+    }
+
+    // The table of features: none, a path with no DAT, a DAT that is not a
+    // table, or a table of up to four rows of names (of every type the
+    // cameras have, missing ones, ones the node's parameters drive, a
+    // command, a feature locked while streaming) and values of every form.
+    void features(Reader& in)
+    {
+        static const char* const kNames[] = {"Gamma", "Sharpness", "LUTValue", "LUTSelector",
+            "LUTEnable", "DeviceUserID", "SensorShutterMode", "DeviceTemperature", "TimestampReset",
+            "GevTimestampControlReset", "GVSPPacketSize", "BlackLevel", "Width", "PixelFormat",
+            "ExposureTime", "TriggerMode", "Nonsense", "", "name"};
+        static const char* const kValues[]
+            = {"", "1", "0x10", "1.8", "-3", "On", "Rolling", "GlobalReset", "true", "abc", "1e308",
+                "99999999999999999999", "seventeen letters!", "4093", "Blue", "1500", " 2 "};
+        constexpr std::size_t kNameCount = sizeof kNames / sizeof kNames[0];
+        constexpr std::size_t kValueCount = sizeof kValues / sizeof kValues[0];
+        const uint8_t which = in.next();
+        switch (which % 4) {
+        case 0:
+            node_->setParameter("Features", std::string());
+            return;
+        case 1:
+            node_->setParameter("Features", std::string("/fuzz/missing"));
+            return;
+        case 2:
+            node_->setDAT("/fuzz/text", host::HostDAT{{{"Gamma 1.8"}}, false});
+            node_->setParameter("Features", std::string("/fuzz/text"));
+            return;
+        default:
+            break;
+        }
+        host::HostDAT table;
+        const int rows = (which / 4) % 5;
+        for (int row = 0; row < rows; ++row) {
+            const uint8_t name = in.next();
+            const uint8_t value = in.next();
+            table.rows.push_back({kNames[name % kNameCount], kValues[value % kValueCount]});
+        }
+        node_->setDAT("/fuzz/table", std::move(table));
+        node_->setParameter("Features", std::string("/fuzz/table"));
     }
 
     // An item by index (indices out of range the host refuses to set).

@@ -88,7 +88,7 @@ TEST_F(ExportsTest, CreateCookAndDestroyThroughTheExports)
         (std::vector<std::string>{"Active", "Reset", "Camera", "Format", "Exposuremode",
             "Exposuretime", "Gain", "Newestframe", "Region", "Width", "Height", "Offsetx",
             "Offsety", "Binning", "Frameratemode", "Framerate", "Bandwidth", "Userset",
-            "Settingsfile", "Trigger", "Triggeredge", "Softtrigger", "Whitebalance"}));
+            "Settingsfile", "Trigger", "Triggeredge", "Softtrigger", "Whitebalance", "Features"}));
     EXPECT_TRUE(node.refusedParameters().empty());
 
     ASSERT_EQ(simulator().step(0), sim::StepResult::Delivered);

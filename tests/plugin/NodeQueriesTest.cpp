@@ -80,6 +80,7 @@ TEST_F(NodeQueriesTest, ParametersAsTheHostListsThem)
         {Kind::Menu, "Triggeredge", "Trigger Edge", "Timing", {"Rising", "Falling"}},
         {Kind::Pulse, "Softtrigger", "Software Trigger", "Timing", {}},
         {Kind::Menu, "Whitebalance", "White Balance", "Exposure", {"Camera", "Continuous", "Once"}},
+        {Kind::DAT, "Features", "Features", "Camera", {}},
     };
     EXPECT_TRUE(host_->refusedParameters().empty());
     const std::vector<host::Parameter> declared = host_->parameters();

@@ -115,7 +115,6 @@ public:
     KESTRIK_REFUSE(appendRGB(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendRGBA(const OP_NumericParameter&))
     KESTRIK_REFUSE(appendFolder(const OP_StringParameter&))
-    KESTRIK_REFUSE(appendDAT(const OP_StringParameter&))
     KESTRIK_REFUSE(appendCHOP(const OP_StringParameter&))
     KESTRIK_REFUSE(appendTOP(const OP_StringParameter&))
     KESTRIK_REFUSE(appendObject(const OP_StringParameter&))
@@ -143,6 +142,10 @@ public:
     OP_ParAppendResult appendFile(const OP_StringParameter& sp) override
     {
         return keep("file", sp, 0, nullptr, nullptr);
+    }
+    OP_ParAppendResult appendDAT(const OP_StringParameter& sp) override
+    {
+        return keep("dat", sp, 0, nullptr, nullptr);
     }
     OP_ParAppendResult appendMenu(const OP_StringParameter& sp, int32_t nItems, const char** names,
         const char** labels) override
@@ -225,6 +228,7 @@ TEST_F(QueriesTest, ParametersDeclaredFieldByField)
         {"pulse", "Softtrigger", "Software Trigger", "Timing", 0.0, nullptr, {}},
         {"menu", "Whitebalance", "White Balance", "Exposure", 0.0, "Camera",
             {"Camera", "Continuous", "Once"}},
+        {"dat", "Features", "Features", "Camera", 0.0, "", {}},
     };
     ASSERT_EQ(manager.declared.size(), expected.size());
     for (std::size_t p = 0; p < expected.size(); ++p) {

@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/PluginTest.h"
@@ -374,6 +376,77 @@ TEST(RunnerTest, SummaryShowsThePopupLineByLine)
     EXPECT_TRUE(aged(line, "Vimba Startup!")) << line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_TRUE(aged(line, "Cannot find cameras! (21 times)")) << line;
+}
+
+// The rows of the summary's info table whose name begins "feature:".
+std::vector<std::pair<std::string, std::string>> featureRows(const nlohmann::json& summary)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const nlohmann::json& row : summary["info"]["table"]) {
+        const std::string name = row[0];
+        if (name.rfind("feature:", 0) == 0) {
+            rows.emplace_back(name, row[1]);
+        }
+    }
+    return rows;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::trunc);
+    out << text;
+}
+
+TEST(RunnerTest, FeaturesFileIsTheOperatorsTableOfFeatures)
+{
+    const std::filesystem::path folder = freshFolder("features");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "features.txt";
+    writeFile(file, "name,value\nGamma,1.8\n# a comment\n\nSharpness\t-3\nWidth,640\n");
+    const Result r = run("--family usb --cooks 20 --json --features " + file.string(), false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const nlohmann::json summary = nlohmann::json::parse(r.out);
+    EXPECT_EQ(featureRows(summary),
+        (std::vector<std::pair<std::string, std::string>>{
+            {"feature:Gamma", "1.8"}, {"feature:Sharpness", "-3"}, {"feature:Width", "1280"}}));
+    EXPECT_EQ(
+        summary["info"]["warning"], "Cannot set feature Width: set by the \"Region\" parameter");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RunnerTest, FeaturesFileRewrittenWhileItRunsIsReadAgain)
+{
+    const std::filesystem::path folder = freshFolder("features-change");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "features.txt";
+    writeFile(file, "Gamma,1.8\n");
+    // Long enough for the rewrite below to be seen well before the end:
+    // the runner looks every ten cooks.
+    const std::string command = std::string(KESTRIK_RUNNER_PATH)
+        + " --family usb --rate 1000 --cooks 2000 --features " + file.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> reads; // the runner's "features:" lines
+    std::string out;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        const std::string text = line;
+        out += text;
+        if (text.find("] features: ") != std::string::npos) {
+            reads.push_back(text.substr(text.find("features: ")));
+            if (reads.size() == 1) {
+                writeFile(file, "Gamma,2.2\nHue,5\n");
+            }
+        }
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    ASSERT_EQ(reads.size(), 2U) << out;
+    EXPECT_EQ(reads[0], "features: 1 row from " + file.string() + "\n");
+    EXPECT_EQ(reads[1], "features: 2 rows from " + file.string() + "\n");
+    EXPECT_NE(out.find("info table: \"feature:Gamma\" \"2.2\""), std::string::npos) << out;
+    EXPECT_NE(out.find("info table: \"feature:Hue\" \"5\""), std::string::npos) << out;
+    std::filesystem::remove_all(folder);
 }
 
 struct RefusalCase {

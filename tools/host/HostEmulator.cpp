@@ -385,6 +385,20 @@ std::vector<std::pair<std::string, std::string>> HostEmulator::menuEntries(
     return std::move(request.entries);
 }
 
+void HostEmulator::setDAT(const std::string& path, HostDAT dat)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    dats_[path] = std::move(dat);
+    changed_ = true;
+}
+
+void HostEmulator::removeDAT(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    dats_.erase(path);
+    changed_ = true;
+}
+
 void HostEmulator::setOutputSize(std::optional<OutputSize> size)
 {
     std::lock_guard<std::mutex> lock(lock_);
@@ -426,7 +440,7 @@ bool HostEmulator::startCook(HostInputs& inputs, HostOptions& options)
         return false;
     }
     changed_ = false;
-    inputs.load(parameters_);
+    inputs.load(parameters_, dats_);
     options = options_;
     return true;
 }
@@ -458,6 +472,7 @@ CookReport HostEmulator::cook11()
     const auto start = std::chrono::steady_clock::now();
     instance11_->execute(&slot.output, &slot.inputs11, nullptr);
     report.executeTime = std::chrono::steady_clock::now() - start;
+    slot.inputs.releaseDATs();
     slot.output.close();
     report.executed = true;
     std::shared_ptr<ShownPicture> picture;
@@ -474,6 +489,7 @@ CookReport HostEmulator::cook11()
     before("info");
     NodeInfo info = readNodeInfo(*instance11_);
     report.reads = slot.inputs.reads();
+    slot.inputs.releaseDATs();
 
     std::lock_guard<std::mutex> lock(lock_);
     cookEveryFrame_ = report.cooksEveryFrame;
@@ -567,6 +583,7 @@ CookReport HostEmulator::cook()
         const auto start = std::chrono::steady_clock::now();
         instance_->execute(specs, &slot.inputs, nullptr, nullptr);
         report.executeTime = std::chrono::steady_clock::now() - start;
+        slot.inputs.releaseDATs();
         report.executed = true;
         report.location = specs->newCPUPixelDataLocation;
         if (report.location >= 0 && report.location < CpuBlocks::kBlocks) {
@@ -584,6 +601,7 @@ CookReport HostEmulator::cook()
         haveInfo = true;
     }
     report.reads = slot.inputs.reads();
+    slot.inputs.releaseDATs();
 
     std::lock_guard<std::mutex> lock(lock_);
     cookEveryFrame_ = report.cooksEveryFrame;

@@ -236,6 +236,12 @@ public:
     bool setParameter(const std::string& name, double value, int index = 0);
     bool setParameter(const std::string& name, const std::string& value);
 
+    // A DAT of the node's network, at a path a DAT parameter's text may name
+    // (it is read as the cooks start, from the next cook on); removeDAT
+    // takes it away.
+    void setDAT(const std::string& path, HostDAT dat);
+    void removeDAT(const std::string& path);
+
     // Presses a declared pulse parameter: pulsePressed on the calling
     // thread. False, and no call, for any other name.
     bool pulse(const std::string& name);
@@ -305,6 +311,7 @@ private:
     mutable std::mutex lock_; // guards everything below
     HostOptions options_;
     std::vector<Parameter> parameters_;
+    std::map<std::string, HostDAT> dats_;
     bool changed_ = true; // a parameter changed since the last cook
     bool cookEveryFrame_ = true; // what the last cook asked
     std::shared_ptr<const ShownPicture> shown_;

@@ -1,15 +1,20 @@
 #include "tools/host/HostInputs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace kestrik::host {
 
-void HostInputs::load(const std::vector<Parameter>& parameters)
+void HostInputs::load(
+    const std::vector<Parameter>& parameters, const std::map<std::string, HostDAT>& dats)
 {
     parameters_ = parameters;
+    dats_ = dats;
+    releaseDATs();
     for (Parameter& p : parameters_) {
         if (p.numericKind()) {
             char text[32];
@@ -49,11 +54,66 @@ double HostInputs::component(const Parameter* p, int32_t index) const
     return index >= 0 && index < 4 ? p->values[index] : 0.0;
 }
 
-const OP_DATInput* HostInputs::getParDAT(const char* name) const
+void HostInputs::releaseDATs() const { records_.clear(); }
+
+const HostInputs::DatRecord* HostInputs::record(const char* name) const
 {
-    find(name);
-    return nullptr; // the host runs no other operators
+    const Parameter* p = find(name);
+    if (p == nullptr || p->kind != Parameter::Kind::DAT) {
+        return nullptr;
+    }
+    const auto found = dats_.find(p->text);
+    if (found == dats_.end()) {
+        return nullptr;
+    }
+    const HostDAT& dat = found->second;
+    auto made = std::make_unique<DatRecord>();
+    std::size_t columns = 0;
+    for (const std::vector<std::string>& row : dat.rows) {
+        columns = std::max(columns, row.size());
+    }
+    // A table is rectangular: short rows are filled with empty cells.
+    for (const std::vector<std::string>& row : dat.rows) {
+        for (std::size_t col = 0; col < columns; ++col) {
+            made->texts.push_back(col < row.size() ? row[col] : std::string());
+        }
+    }
+    for (const std::string& text : made->texts) {
+        made->cells.push_back(text.c_str());
+    }
+    made->path = found->first;
+    const auto opId = static_cast<uint32_t>(std::distance(dats_.begin(), found) + 1);
+    const auto rows = static_cast<int32_t>(dat.rows.size());
+    const auto cols = static_cast<int32_t>(columns);
+    made->v10.opPath = made->path.c_str();
+    made->v10.opId = opId;
+    made->v10.numRows = rows;
+    made->v10.numCols = cols;
+    made->v10.isTable = dat.isTable;
+    made->v10.cells = made->cells.data();
+    made->v11.opPath = made->path.c_str();
+    made->v11.opId = opId;
+    made->v11.numRows = rows;
+    made->v11.numCols = cols;
+    made->v11.isTable = dat.isTable;
+    made->v11.cells = made->cells.data();
+    records_.push_back(std::move(made));
+    return records_.back().get();
 }
+
+const OP_DATInput* HostInputs::dat10(const char* name) const
+{
+    const DatRecord* found = record(name);
+    return found != nullptr ? &found->v10 : nullptr;
+}
+
+const TD::OP_DATInput* HostInputs::dat11(const char* name) const
+{
+    const DatRecord* found = record(name);
+    return found != nullptr ? &found->v11 : nullptr;
+}
+
+const OP_DATInput* HostInputs::getParDAT(const char* name) const { return dat10(name); }
 
 const OP_TOPInput* HostInputs::getParTOP(const char* name) const
 {

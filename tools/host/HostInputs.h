@@ -2,6 +2,12 @@
 // taken as the cook starts, so that a value changed meanwhile on another
 // thread shows from the next cook on. The node has no inputs.
 //
+// A DAT parameter's text is a path; getParDAT gives the DAT of the node's
+// network at that path (see HostDAT), as a record that lives only until the
+// end of the host's call it was asked in (releaseDATs), so that a reader
+// that keeps it reads freed memory; null when no DAT is there, or for a
+// parameter that is not a DAT parameter.
+//
 // Every getter works on a parameter of any type: a numeric one gives its
 // components (its value as text to the string getter); a menu its selected
 // index (its item's name to the string getter); a text one its text read as
@@ -15,13 +21,23 @@
 #define KESTRIK_TOOLS_HOST_HOSTINPUTS_H
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/v10/CPlusPlus_Common.h"
+#include "host/v11/CPlusPlus_Common.h"
 #include "tools/host/Parameter.h"
 
 namespace kestrik::host {
+
+// A DAT of the node's network: its cells, row by row, and whether it is a
+// table (a text DAT is not).
+struct HostDAT {
+    std::vector<std::vector<std::string>> rows;
+    bool isTable = true;
+};
 
 class HostInputs final : public ::OP_Inputs {
 public:
@@ -30,8 +46,16 @@ public:
     HostInputs(const HostInputs&) = delete;
     HostInputs& operator=(const HostInputs&) = delete;
 
-    // Takes a copy of the values, and forgets the reads so far.
-    void load(const std::vector<Parameter>& parameters);
+    // Takes a copy of the values and of the network's DATs by path, and
+    // forgets the reads so far.
+    void load(
+        const std::vector<Parameter>& parameters, const std::map<std::string, HostDAT>& dats = {});
+    // Ends the life of every DAT record handed out since the last call.
+    void releaseDATs() const;
+    // The DAT record of the DAT parameter of that name, for either
+    // interface; null as getParDAT gives it.
+    const ::OP_DATInput* dat10(const char* name) const;
+    const TD::OP_DATInput* dat11(const char* name) const;
 
     // The names the getters were asked for since load, in order.
     const std::vector<std::string>& reads() const { return reads_; }
@@ -63,7 +87,20 @@ private:
     const Parameter* find(const char* name) const;
     double component(const Parameter* p, int32_t index) const;
 
+    // A DAT as getParDAT hands it over: the cells copied, with their
+    // pointers, and both interfaces' records over them.
+    struct DatRecord {
+        std::vector<std::string> texts;
+        std::vector<const char*> cells;
+        std::string path;
+        ::OP_DATInput v10{};
+        TD::OP_DATInput v11{};
+    };
+    const DatRecord* record(const char* name) const;
+
     std::vector<Parameter> parameters_;
+    std::map<std::string, HostDAT> dats_;
+    mutable std::vector<std::unique_ptr<DatRecord>> records_;
     mutable std::vector<std::string> reads_;
 };
 

@@ -53,8 +53,7 @@ bool HostCallScope::inside(const void* node) { return node != nullptr && hostCal
 
 const TD::OP_DATInput* HostInputs11::getParDAT(const char* name) const
 {
-    inputs_.noteRead(name);
-    return nullptr; // the host runs no other operators
+    return inputs_.dat11(name);
 }
 
 const TD::OP_CHOPInput* HostInputs11::getParCHOP(const char* name) const

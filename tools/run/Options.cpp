@@ -101,6 +101,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
         ->check(CLI::IsMember({"camera", "default", "userset1", "userset2", "userset3"}));
     app.add_option("--settings-file", options.settingsFile,
         "the operator's \"Settingsfile\", loaded at each open after the user set");
+    app.add_option("--features", options.features,
+        "the operator's \"Features\": a table DAT of the rows of FILE (a feature's name and "
+        "value a line, separated by a tab or a comma), read again when FILE changes");
     app.add_option("--trigger", options.trigger,
            "the operator's \"Trigger\": camera (nothing written), freerun, software, line0 to "
            "line4")

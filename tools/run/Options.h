@@ -45,6 +45,9 @@ struct Options {
     std::string trigger; // "Trigger": camera, freerun, software, line0 to line4
     std::string triggerEdge; // "Triggeredge": rising, falling
     std::string whiteBalance; // "Whitebalance": camera, continuous, once
+    // "Features": a file of rows, a name and a value separated by a tab or a
+    // comma, read again whenever it changes while the runner runs.
+    std::string features;
     long softTriggerEvery = 0; // pulse "Softtrigger" every N cooks; 0: never
     // The cameras' feature family: basic (the default), gige or usb, the
     // simulated runtime's presets of the vendor's GigE and USB cameras.

@@ -26,6 +26,7 @@
 #include "camera/sim/control/SimRuntime.h"
 #include "tools/host/HostEmulator.h"
 #include "tools/host/PixelTypes.h"
+#include "tools/run/FeatureFile.h"
 #include "tools/run/Pictures.h"
 #include "tools/run/Schedule.h"
 #include "tools/run/SimulatedCameras.h"
@@ -47,6 +48,9 @@ std::optional<double> channel(const host::NodeInfo& info, const char* name)
 
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
+
+// How often host thread 0 looks whether the file of --features changed.
+constexpr long kFeaturePoll = 10;
 
 void printDescription(
     std::ostream& report, const std::string& path, const host::PluginDescription& d)
@@ -121,6 +125,10 @@ public:
         , simulated_(simulated)
     {
         shared_.events = std::move(events);
+        if (!options.features.empty()) {
+            features_.emplace(options.features);
+            followFeatures(0);
+        }
         if (options.checkPictures) {
             // Capture starts at creation, after the camera was seen idle.
             Phase start;
@@ -141,6 +149,9 @@ private:
     void record(long cook, const host::CookReport& report, bool capturing);
     void checkPicture(long cook, const host::ShownPicture& picture, bool capturing);
     void progress(long cook, bool last);
+    // Hands the operator the table of --features again when the file
+    // changed; on host thread 0, every kFeaturePoll cooks.
+    void followFeatures(long cook);
     std::string pngPath(const std::string& name) const
     {
         return (std::filesystem::path(options_.out) / name).string();
@@ -150,6 +161,7 @@ private:
     std::ostream& report_;
     host::HostEmulator& node_;
     const bool simulated_;
+    std::optional<FeatureFile> features_;
     Shared shared_;
     long plannedCooks_ = 0;
     Clock::duration period_{};
@@ -198,6 +210,9 @@ void Runner::hostThread(int thread)
             progress(cook, true);
         }
         applyEvents(cook, Seconds(Clock::now() - start_).count());
+        if (thread == 0 && cook % kFeaturePoll == 0) {
+            followFeatures(cook);
+        }
         if (options_.softTriggerEvery > 0 && cook % options_.softTriggerEvery == 0) {
             node_.pulse("Softtrigger");
         }
@@ -211,6 +226,23 @@ void Runner::hostThread(int thread)
             progress(cook + 1, false);
         }
     }
+}
+
+void Runner::followFeatures(long cook)
+{
+    if (!features_) {
+        return;
+    }
+    std::optional<host::HostDAT> table = features_->changed();
+    if (!table) {
+        return;
+    }
+    const std::size_t rows = table->rows.size();
+    node_.setDAT(kFeaturesDAT, std::move(*table));
+    node_.setParameter("Features", std::string(kFeaturesDAT));
+    report_ << "[cook " << cook << "] features: " << rows << (rows == 1 ? " row" : " rows")
+            << " from " << features_->path() << "\n"
+            << std::flush;
 }
 
 void Runner::applyEvents(long cook, double elapsed)

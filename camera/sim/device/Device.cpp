@@ -46,6 +46,12 @@ void factorySettings(Device& d)
     d.transport.packetSize = packetSize;
     powerUpWhiteBalance(d);
     d.lutEnable = false;
+    d.lutSelector = "Luminance";
+    d.lutIndex = 0;
+    d.lutValues.clear();
+    powerUpImageControls(d);
+    powerUpAutoLimits(d);
+    powerUpDeviceControl(d);
     relatchAcquisition(d);
 }
 
@@ -75,7 +81,9 @@ void relatchAcquisition(Device& d)
 
 uint64_t deviceTicks(const Device& d, Clock::time_point at)
 {
-    const auto since = at > d.poweredUp ? at - d.poweredUp : Clock::duration::zero();
+    // From power-up, or from the last restart of the clock since.
+    const Clock::time_point start = std::max(d.poweredUp, d.deviceControl.clockZero);
+    const auto since = at > start ? at - start : Clock::duration::zero();
     const auto ns = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
     const uint64_t hz = d.spec.family == FeatureFamily::GigE ? d.spec.timestampTickFrequency

@@ -16,6 +16,7 @@
 #define KESTRIK_SIM_DEVICE_DEVICE_H
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -23,9 +24,11 @@
 #include <thread>
 
 #include "core/State.h"
+#include "device/DeviceControl.h"
 #include "device/Exposure.h"
 #include "device/FeatureTable.h"
 #include "device/FrameRate.h"
+#include "device/ImageControls.h"
 #include "device/Region.h"
 #include "device/Transport.h"
 #include "device/Trigger.h"
@@ -70,6 +73,18 @@ struct Device {
     Transport transport;
     WhiteBalance whiteBalance;
     bool lutEnable = false; // "LUTEnable"
+    // The look-up table: "LUTSelector", "LUTIndex" and each entry's
+    // "LUTValue" by selector and index (an entry never written reads as the
+    // identity).
+    std::string lutSelector = "Luminance";
+    int64_t lutIndex = 0;
+    std::map<std::pair<std::string, int64_t>, int64_t> lutValues;
+    ImageControls imageControls; // gamma, black level, hue, saturation, sharpness
+    // "ExposureAutoMin" and "ExposureAutoMax" (µs): the bounds of the auto
+    // exposure.
+    double exposureAutoMin = 0.0;
+    double exposureAutoMax = 0.0;
+    DeviceControl deviceControl; // sensor shutter mode, user ID
     UserSets userSets;
     // The start of the device's clock, the frames' time stamps: its
     // power-up (addCamera) or its return from a reset.

@@ -90,6 +90,69 @@ Feature::Feature(Impl* pImpl)
 
 Feature::~Feature() { delete m_pImpl; }
 
+VmbErrorType Feature::GetDataType(VmbFeatureDataType& dataType) const
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetDataType(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused = admit(*m_pImpl, true, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    switch (def->kind) {
+    case FeatureKind::Enumeration:
+        dataType = VmbFeatureDataEnum;
+        break;
+    case FeatureKind::Integer:
+        dataType = VmbFeatureDataInt;
+        break;
+    case FeatureKind::Float:
+        dataType = VmbFeatureDataFloat;
+        break;
+    case FeatureKind::Boolean:
+        dataType = VmbFeatureDataBool;
+        break;
+    case FeatureKind::Command:
+        dataType = VmbFeatureDataCommand;
+        break;
+    case FeatureKind::String:
+        dataType = VmbFeatureDataString;
+        break;
+    }
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Feature::IsReadable(bool& isReadable)
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("IsReadable(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused = admit(*m_pImpl, true, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    isReadable = def->kind != FeatureKind::Command;
+    return VmbErrorSuccess;
+}
+
+VmbErrorType Feature::IsWritable(bool& isWritable)
+{
+    State& s = *m_pImpl->state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("IsWritable(" + m_pImpl->name + ")");
+    const FeatureDef* def = nullptr;
+    if (const VmbErrorType refused = admit(*m_pImpl, true, false, def);
+        refused != VmbErrorSuccess) {
+        return refused;
+    }
+    const bool hasSetter = def->setText || def->setInt || def->setFloat || def->setBool || def->run;
+    isWritable = hasSetter
+        && kestrik::sim::checkWritable(*m_pImpl->camera->device, *def) == VmbErrorSuccess;
+    return VmbErrorSuccess;
+}
+
 VmbErrorType Feature::SetValue(const char* pValue)
 {
     State& s = *m_pImpl->state;

@@ -40,11 +40,14 @@ FeatureTable buildFeatures(const CameraSpec& spec)
     addExposureFeatures(table, spec);
     addWhiteBalanceFeatures(table, spec);
     addLookUpTableFeatures(table, spec);
+    addImageControlFeatures(table, spec);
+    addAutoLimitFeatures(table, spec);
     addTriggerFeatures(table, spec);
     addFrameRateFeatures(table, spec);
     addTransportFeatures(table, spec);
     addAcquisitionFeatures(table, spec);
     addDeviceInfoFeatures(table, spec);
+    addDeviceControlFeatures(table, spec);
     addUserSetFeatures(table, spec);
     return table;
 }

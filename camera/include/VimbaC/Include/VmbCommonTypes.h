@@ -87,6 +87,20 @@ typedef enum VmbInterfaceType {
 } VmbInterfaceType;
 typedef VmbUint32_t VmbInterface_t;
 
+// The type of a feature's value (Feature::GetDataType).
+typedef enum VmbFeatureDataType {
+    VmbFeatureDataUnknown = 0,
+    VmbFeatureDataInt = 1,
+    VmbFeatureDataFloat = 2,
+    VmbFeatureDataEnum = 3,
+    VmbFeatureDataString = 4,
+    VmbFeatureDataBool = 5,
+    VmbFeatureDataCommand = 6,
+    VmbFeatureDataRaw = 7,
+    VmbFeatureDataNone = 8,
+} VmbFeatureDataType;
+typedef VmbUint32_t VmbFeatureData_t;
+
 // Which features a settings file's load (or save) covers.
 typedef enum VmbFeaturePersistType {
     VmbFeaturePersistAll = 0, // every feature

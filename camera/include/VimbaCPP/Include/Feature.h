@@ -18,6 +18,14 @@ public:
     Feature& operator=(const Feature&) = delete;
     IMEXPORT virtual ~Feature();
 
+    // The type of the feature's value: which of the getters and setters
+    // below it answers.
+    IMEXPORT VmbErrorType GetDataType(VmbFeatureDataType& dataType) const;
+    // Whether the feature can be read, and written, now (a feature locked
+    // while the camera streams is not writable meanwhile).
+    IMEXPORT VmbErrorType IsReadable(bool& isReadable);
+    IMEXPORT VmbErrorType IsWritable(bool& isWritable);
+
     // Sets an enumeration or string feature; fails when the camera refuses the value.
     IMEXPORT VmbErrorType SetValue(const char* pValue);
 
