@@ -34,6 +34,12 @@ void FrameSignal::Cancel()
     changed.notify_all();
 }
 
+bool FrameSignal::Cancelled()
+{
+    MutexLock hold(lock);
+    return cancelled;
+}
+
 uint64_t FrameSignal::Notices()
 {
     MutexLock hold(lock);

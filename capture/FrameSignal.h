@@ -24,6 +24,8 @@ public:
     bool Wait() EXCLUDES(lock);
     // Ends the current and every later wait.
     void Cancel() EXCLUDES(lock);
+    // Whether Cancel ran: the waiter's work is to end.
+    bool Cancelled() EXCLUDES(lock);
     // The notices so far.
     uint64_t Notices() EXCLUDES(lock);
     // Whether the waiter has done what the first `notices` notices told it

@@ -58,7 +58,10 @@ void FrameCopier::Run()
 {
     while (signal.Wait()) {
         try {
-            while (CopyHeld()) {
+            // A camera as fast as the copy keeps a frame held at every
+            // look: the cancellation is looked at between two copies, so
+            // that destruction waits for one copy at most.
+            while (!signal.Cancelled() && CopyHeld()) {
             }
         } catch (...) {
             // Out of memory: this frame is not shown; the next one tries

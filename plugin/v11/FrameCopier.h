@@ -60,7 +60,8 @@ public:
     // signal is the one the session's observers notify. Starts the copier's
     // thread.
     FrameCopier(CaptureSession& session, TD::TOP_Context& context, FrameSignal& signal);
-    // Stops the thread, and releases every buffer still held.
+    // Stops the thread, within the copy in progress if any, and releases
+    // every buffer still held.
     ~FrameCopier();
     FrameCopier(const FrameCopier&) = delete;
     FrameCopier& operator=(const FrameCopier&) = delete;
