@@ -48,6 +48,13 @@ struct FrameCounts {
     std::atomic<int64_t> shownAgeNanoseconds{0};
 };
 
+// The frames the observers received, complete or not.
+inline uint64_t FramesReceived(const FrameCounts& counts)
+{
+    return counts.arrived.load(std::memory_order_relaxed)
+        + counts.incomplete.load(std::memory_order_relaxed);
+}
+
 // A frame written for the host: what the info channels show of it once the
 // host shows it.
 struct DeliveredFrame {

@@ -39,8 +39,9 @@ public:
     // UserSet and SettingsFile: a start that could not load what it was asked
     // to, until a start that loads it or is asked for none. Reset: "Reset
     // device: ..." (the reset did not run), until a reset runs or a start
-    // finds the camera again.
-    enum class Problem { Capture, Reset, SettingsFile, UserSet };
+    // finds the camera again. Frames: "Frames stopped: ..." (a running
+    // capture delivered nothing for the stall time), until a frame arrives.
+    enum class Problem { Capture, Reset, Frames, SettingsFile, UserSet };
 
     // clock is borrowed for the log's life; it stamps the lines.
     explicit StatusLog(ResetTiming& clock);
@@ -62,8 +63,8 @@ public:
     void ResolveAll() EXCLUDES(historyLock);
 
     // The line of the problem that stands, the first of Capture, Reset,
-    // SettingsFile and UserSet (what keeps frames away before what changes
-    // them); empty when none stands.
+    // Frames, SettingsFile and UserSet (what keeps frames away before what
+    // changes them); empty when none stands.
     std::string Warning() const EXCLUDES(historyLock);
     // The lines kept, oldest first.
     std::vector<Entry> Kept() const EXCLUDES(historyLock);
@@ -73,7 +74,7 @@ public:
     ResetTiming::TimePoint Now() const { return clock.Now(); }
 
 private:
-    static constexpr std::size_t kProblems = 4;
+    static constexpr std::size_t kProblems = 5;
 
     void Keep(std::string line) REQUIRES(historyLock);
 

@@ -55,6 +55,8 @@ class FastResetTiming final : public ResetTiming {
 public:
     TimePoint Now() override;
     bool Pause(std::chrono::milliseconds duration, Interruption& interruption) override;
+    // Moves the clock on, as time passing between two cooks would.
+    void advance(std::chrono::milliseconds by);
 
     std::function<void(std::chrono::milliseconds, Interruption&)> onPause;
     std::function<void()> onWait;
