@@ -53,6 +53,7 @@ void FrameObserver::GiveBack(const FramePtr& frame) noexcept
 void FrameObserver::Requeue(const FramePtr& frame, bool counted) noexcept
 {
     VmbErrorType result = VmbErrorInternalFault;
+    bool thrown = false;
     try {
         AVT::VmbAPI::CameraPtr camera;
         {
@@ -64,13 +65,16 @@ void FrameObserver::Requeue(const FramePtr& frame, bool counted) noexcept
         }
         result = SP_ACCESS(camera)->QueueFrame(frame);
     } catch (...) {
-        // As a refusal: tried again.
+        thrown = true; // as a refusal: tried again
     }
     if (result == VmbErrorSuccess) {
         return;
     }
     // Refused: a frame not queued again is gone for good, and once every
-    // frame announced is gone none arrives. It waits here for the next try.
+    // frame announced is gone none arrives. Refused as an invalid call (its
+    // notification still in progress, a stop under way) or thrown, it waits
+    // here for the next try; any other answer says the camera's handle is
+    // gone, which takes no frame again.
     MutexLock lock(framesLock);
     if (released) {
         return;
@@ -78,16 +82,17 @@ void FrameObserver::Requeue(const FramePtr& frame, bool counted) noexcept
     if (!counted) {
         counts->refused.fetch_add(1, std::memory_order_relaxed);
     }
-    if (refusedCount < kRefusedSlots) {
+    const bool again = thrown || result == VmbErrorInvalidCall;
+    if (again && refusedCount < kRefusedSlots) {
         refusedFrames[refusedCount++] = frame;
         refusedWaiting.store(true, std::memory_order_release);
     }
 }
 
-void FrameObserver::RequeueRefused() noexcept
+bool FrameObserver::RequeueRefused() noexcept
 {
     if (!refusedWaiting.load(std::memory_order_acquire)) {
-        return;
+        return false;
     }
     std::array<FramePtr, kRefusedSlots> frames;
     std::size_t taken = 0;
@@ -103,6 +108,7 @@ void FrameObserver::RequeueRefused() noexcept
     for (std::size_t i = 0; i < taken; ++i) {
         Requeue(frames[i], true);
     }
+    return refusedWaiting.load(std::memory_order_acquire);
 }
 
 FrameObserver::Taken::Taken(Taken&& other) noexcept

@@ -165,8 +165,10 @@ public:
     // refused once is the observer's until it is taken back or the capture
     // is let go; a notification, each delivery and the host's cook call
     // this, so that no frame leaves circulation while capture runs. Costs
-    // one atomic read when none waits.
-    void RequeueRefused() noexcept EXCLUDES(framesLock);
+    // one atomic read when none waits. True when frames still wait.
+    bool RequeueRefused() noexcept EXCLUDES(framesLock);
+    // Any thread: whether refused frames wait to be queued again.
+    bool RefusedWaiting() const { return refusedWaiting.load(std::memory_order_acquire); }
 
     // Host thread, once the camera API has stopped calling: lets go of the
     // held frame and the refused ones and refuses every later one, so that neither the frame nor

@@ -9,6 +9,7 @@
 #ifndef KESTRIK_CAPTURE_FRAMESIGNAL_H
 #define KESTRIK_CAPTURE_FRAMESIGNAL_H
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 
@@ -22,6 +23,9 @@ public:
     // Returns once notified since the last return, with the notice taken;
     // false, at once and from then on, after Cancel.
     bool Wait() EXCLUDES(lock);
+    // The same, returning true also once `longest` has passed without a
+    // notice.
+    bool WaitFor(std::chrono::microseconds longest) EXCLUDES(lock);
     // Ends the current and every later wait.
     void Cancel() EXCLUDES(lock);
     // Whether Cancel ran: the waiter's work is to end.

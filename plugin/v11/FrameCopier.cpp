@@ -1,5 +1,6 @@
 #include "FrameCopier.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Images.h"
@@ -56,13 +57,26 @@ void FrameCopier::SetNewest(bool newest)
 
 void FrameCopier::Run()
 {
-    while (signal.Wait()) {
+    // A frame the camera API refused because its notification was still in
+    // progress is taken once that notification is over, microseconds later:
+    // tried again after a pause that grows while the refusals go on (a stop
+    // under way, a camera gone), rather than at the next frame or cook only.
+    constexpr std::chrono::microseconds kFirstRetry{50};
+    constexpr std::chrono::microseconds kLongestRetry{10000};
+    std::chrono::microseconds retry{0};
+    while (retry.count() == 0 ? signal.Wait() : signal.WaitFor(retry)) {
         try {
             // A camera as fast as the copy keeps a frame held at every
             // look: the cancellation is looked at between two copies, so
             // that destruction waits for one copy at most.
             while (!signal.Cancelled() && CopyHeld()) {
             }
+            const DeliverySource source = session.Source();
+            const bool refused
+                = !SP_ISNULL(source.observer) && SP_ACCESS(source.observer)->RequeueRefused();
+            retry = !refused         ? std::chrono::microseconds{0}
+                : retry.count() == 0 ? kFirstRetry
+                                     : std::min(retry * 2, kLongestRetry);
         } catch (...) {
             // Out of memory: this frame is not shown; the next one tries
             // again.
