@@ -210,6 +210,17 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
             Teardown();
             return false;
         }
+        if (FramesStalled()) {
+            capturing = false;
+            if (!CameraListed()) {
+                Teardown();
+                return false;
+            }
+            statusLog.Raise(StatusLog::Problem::Frames, status::kFramesStopped);
+            Teardown(Claim::Keep);
+            StartCapture();
+            return capturing;
+        }
         // What differs from what the running capture was given, whenever it
         // changed (a cook during a reset that ended without a restart
         // included).
@@ -268,6 +279,9 @@ bool CaptureSession::Follow(const CaptureSettings& wanted, bool activeNow)
         }
         if (readBack) {
             ReadBackImageAndTiming();
+        }
+        if (readBack || exposureChanged) {
+            WatchFrames(); // a trigger, frame rate or exposure of its own
         }
         if (newestChanged) {
             SP_ACCESS(observer)->SetNewest(settings.newestFrame);
@@ -341,6 +355,36 @@ bool CaptureSession::CameraGone()
         }
     }
     return true;
+}
+
+void CaptureSession::WatchFrames()
+{
+    const CaptureInfo shown = Info();
+    frameWatch.Start(FramesReceived(*frameCounts), resetTiming.Now(), shown.trigger,
+        shown.frameRate, shown.exposureTime);
+}
+
+bool CaptureSession::FramesStalled()
+{
+    const bool stalled = frameWatch.Stalled(FramesReceived(*frameCounts), resetTiming.Now());
+    if (frameWatch.TakeArrived()) {
+        statusLog.Resolve(StatusLog::Problem::Frames);
+    }
+    return stalled;
+}
+
+bool CaptureSession::CameraListed()
+{
+    CameraPtrVector cameras;
+    if (SP_ISNULL(camera) || system->GetCameras(cameras) != VmbErrorSuccess) {
+        return false;
+    }
+    for (const CameraPtr& listed : cameras) {
+        if (SP_ACCESS(listed) == SP_ACCESS(camera)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CaptureSession::StartCapture()
@@ -441,6 +485,7 @@ void CaptureSession::StartSteps()
     shown.pixelFormat = format;
     SP_ACCESS(camera)->GetSerialNumber(shown.serialNumber);
     SetInfo(std::move(shown));
+    WatchFrames();
 }
 
 void CaptureSession::TakeCamera(const CameraPtrVector& cameras)

@@ -30,6 +30,7 @@
 #include "CaptureSettings.h"
 #include "FrameObserver.h"
 #include "FrameSignal.h"
+#include "FrameWatch.h"
 #include "Images.h"
 #include "Mutex.h"
 #include "ResetTiming.h"
@@ -147,7 +148,10 @@ public:
     // or by the restart. A camera that refused every format is passed over
     // (see TakeCamera); when no other camera was there to try, a start is
     // tried again only once the format or camera asked for changes, a
-    // camera is plugged in or out, or active goes off and on.
+    // camera is plugged in or out, or active goes off and on. A running
+    // capture whose frames stopped although its camera is listed (see
+    // FrameWatch) raises the Frames problem and is restarted at once on the
+    // same camera; one whose camera is no longer listed is stopped.
     // True when capture runs afterwards, not resetting.
     bool Follow(const CaptureSettings& wanted, bool active) EXCLUDES(captureLock);
 
@@ -279,6 +283,14 @@ private:
     // camera left and came back as a new object that this instance now
     // holds; that camera is still listed and stays.
     bool CameraGone() REQUIRES(captureLock);
+    // Whether the running capture's frames stopped arriving (see FrameWatch),
+    // and whether its camera is still listed; the Frames problem ends once a
+    // frame arrives.
+    bool FramesStalled() REQUIRES(captureLock);
+    // Starts watching the running capture's frames, with the trigger, frame
+    // rate and exposure the camera reads back now.
+    void WatchFrames() REQUIRES(captureLock);
+    bool CameraListed() REQUIRES(captureLock);
     // What a stop does with the claim on the camera: lets it go (and the
     // claim kept across a reset with it), or keeps it, as the device reset
     // does, for the next start to take the same camera again.
@@ -380,6 +392,8 @@ private:
     const std::shared_ptr<FrameCounts> frameCounts;
     const std::shared_ptr<FrameSignal> frameSignal; // given to each observer; may be none
     uint64_t captureNumber GUARDED_BY(captureLock) = 0;
+    // Watches the running capture's frames from its start.
+    FrameWatch frameWatch GUARDED_BY(captureLock);
     // Registered with the camera API between Begin and End, when the API
     // took it.
     const AVT::VmbAPI::shared_ptr<CameraListObserver> cameraList;

@@ -50,25 +50,100 @@ void FrameObserver::GiveBack(const FramePtr& frame) noexcept
     Requeue(frame);
 }
 
-void FrameObserver::Requeue(const FramePtr& frame) noexcept
+void FrameObserver::Requeue(const FramePtr& frame, bool counted) noexcept
 {
+    VmbErrorType result = VmbErrorInternalFault;
+    bool thrown = false;
     try {
         AVT::VmbAPI::CameraPtr camera;
         {
             MutexLock lock(framesLock);
             camera = m_pCamera;
         }
-        if (!SP_ISNULL(camera)) {
-            SP_ACCESS(camera)->QueueFrame(frame);
+        if (SP_ISNULL(camera)) {
+            return; // let go with the capture
         }
+        result = SP_ACCESS(camera)->QueueFrame(frame);
     } catch (...) {
-        // The frame stays out of circulation; the acquisition goes on with
-        // the others.
+        thrown = true; // as a refusal: tried again
     }
+    if (result == VmbErrorSuccess) {
+        return;
+    }
+    // Refused: a frame not queued again is gone for good, and once every
+    // frame announced is gone none arrives. Refused as an invalid call (its
+    // notification still in progress, a stop under way) or thrown, it waits
+    // here for the next try; any other answer says the camera's handle is
+    // gone, which takes no frame again.
+    MutexLock lock(framesLock);
+    if (released) {
+        return;
+    }
+    if (!counted) {
+        counts->refused.fetch_add(1, std::memory_order_relaxed);
+    }
+    const bool again = thrown || result == VmbErrorInvalidCall;
+    if (again && refusedCount < kRefusedSlots) {
+        refusedFrames[refusedCount++] = frame;
+        refusedWaiting.store(true, std::memory_order_release);
+    }
+}
+
+bool FrameObserver::RequeueRefused() noexcept
+{
+    if (!refusedWaiting.load(std::memory_order_acquire)) {
+        return false;
+    }
+    std::array<FramePtr, kRefusedSlots> frames;
+    std::size_t taken = 0;
+    {
+        MutexLock lock(framesLock);
+        for (; taken < refusedCount; ++taken) {
+            frames[taken] = refusedFrames[taken];
+            SP_RESET(refusedFrames[taken]);
+        }
+        refusedCount = 0;
+        refusedWaiting.store(false, std::memory_order_release);
+    }
+    for (std::size_t i = 0; i < taken; ++i) {
+        Requeue(frames[i], true);
+    }
+    return refusedWaiting.load(std::memory_order_acquire);
+}
+
+FrameObserver::Taken::Taken(Taken&& other) noexcept
+    : owner(std::exchange(other.owner, nullptr))
+{
+    std::swap(held, other.held);
+}
+
+FrameObserver::Taken& FrameObserver::Taken::operator=(Taken&& other) noexcept
+{
+    if (this != &other) {
+        Taken gone(std::move(*this));
+        owner = std::exchange(other.owner, nullptr);
+        std::swap(held, other.held);
+    }
+    return *this;
+}
+
+FrameObserver::Taken::~Taken()
+{
+    if (owner != nullptr && !SP_ISNULL(held.frame)) {
+        owner->GiveBack(held.frame);
+    }
+}
+
+FrameShape FrameObserver::Taken::Shape() const
+{
+    return FrameShape{held.width, held.height, held.format, held.arrival};
 }
 
 void FrameObserver::FrameReceived(const FramePtr pFrame)
 {
+    // Their notifications began before this one: over by now, but for
+    // notifications that overlap.
+    RequeueRefused();
     try {
         // The status first; a frame arriving while one is held goes back
         // unread, unless a newer one is to take its place.
@@ -139,20 +214,38 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
 
 bool FrameObserver::DeliverFrame(const HostImage& destination, DeliveredFrame* delivered)
 {
+    return DeliverTaken(TakeHeld(), destination, delivered);
+}
+
+FrameObserver::Taken FrameObserver::TakeHeld()
+{
+    RequeueRefused();
+    Taken taken;
     if (!framePending.load(std::memory_order_acquire)) {
-        return false;
+        return taken;
     }
-    Held frame;
     {
         // The frame and its mark leave together: a notification that keeps
         // the next frame while this one is copied marks that one pending.
         MutexLock lock(framesLock);
-        std::swap(frame, held);
+        std::swap(taken.held, held);
         framePending.store(false, std::memory_order_release);
     }
-    if (SP_ISNULL(frame.frame)) {
+    if (!SP_ISNULL(taken.held.frame)) {
+        taken.owner = this;
+    }
+    return taken;
+}
+
+bool FrameObserver::DeliverTaken(
+    Taken taken, const HostImage& destination, DeliveredFrame* delivered)
+{
+    if (!taken) {
         return false;
     }
+    Held frame;
+    std::swap(frame, taken.held);
+    taken.owner = nullptr;
     const bool shown = Matches(frame.format, destination.pixelType);
     if (shown) {
         CopyToHost(CameraImage{frame.image, frame.width, frame.height, frame.format}, destination);
@@ -169,28 +262,6 @@ bool FrameObserver::DeliverFrame(const HostImage& destination, DeliveredFrame* d
         GiveBack(frame.frame);
     }
     return shown;
-}
-
-std::optional<FrameShape> FrameObserver::HeldShape()
-{
-    MutexLock lock(framesLock);
-    if (SP_ISNULL(held.frame)) {
-        return std::nullopt;
-    }
-    return FrameShape{held.width, held.height, held.format, held.arrival};
-}
-
-void FrameObserver::DropHeld()
-{
-    Held frame;
-    {
-        MutexLock lock(framesLock);
-        std::swap(frame, held);
-        framePending.store(false, std::memory_order_release);
-    }
-    if (!SP_ISNULL(frame.frame)) {
-        GiveBack(frame.frame);
-    }
 }
 
 void FrameObserver::DropHeldArrivedBy(std::chrono::steady_clock::time_point by)
@@ -211,11 +282,18 @@ void FrameObserver::ReleaseFrames()
 {
     Held frame;
     AVT::VmbAPI::CameraPtr camera;
+    std::array<FramePtr, kRefusedSlots> refused;
     {
         MutexLock lock(framesLock);
         released = true;
         std::swap(frame, held);
         framePending.store(false, std::memory_order_release);
+        for (std::size_t i = 0; i < refusedCount; ++i) {
+            refused[i] = refusedFrames[i];
+            SP_RESET(refusedFrames[i]);
+        }
+        refusedCount = 0;
+        refusedWaiting.store(false, std::memory_order_release);
         // The camera holds the frames it announced and they hold this
         // observer: when the camera could not revoke them (a device that has
         // gone), this link is the one left to break.

@@ -1,18 +1,22 @@
 // The receiver of a camera's frames: it holds at most one completely received
-// frame for the host's cook and gives every other frame straight back.
+// frame for the host's cook and gives every other frame straight back. A
+// frame the camera API refuses to take back is kept and queued again later,
+// so that none leaves circulation while capture runs.
 //
 // Ownership: created by StartCapture and shared between the operator (while
 // its capture runs) and the camera API, whose frames each hold their
 // observer. A held frame therefore keeps its observer alive: StopCapture
 // lets go of it with ReleaseFrames once the camera API has stopped calling.
 // The frames it holds belong to the camera API and are borrowed until
-// DeliverFrame gives them back.
+// DeliverFrame (or DeliverTaken) gives them back.
 
 #ifndef KESTRIK_CAPTURE_FRAMEOBSERVER_H
 #define KESTRIK_CAPTURE_FRAMEOBSERVER_H
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,12 +38,22 @@ struct FrameCounts {
     std::atomic<uint64_t> dropped{0}; // given back unshown
     std::atomic<uint64_t> incomplete{0}; // given back as not received completely
     std::atomic<uint64_t> arrived{0}; // received completely
+    // Given back and refused by the camera API (each queued again once it
+    // takes it back), counted once a give-back.
+    std::atomic<uint64_t> refused{0};
     // The frame shown last: the camera's ID of it, and the time from its
     // arrival on the camera thread to the cook that wrote it.
     std::atomic<uint64_t> shownId{0};
     std::atomic<uint64_t> shownTimestamp{0}; // the camera's, in its clock's ticks
     std::atomic<int64_t> shownAgeNanoseconds{0};
 };
+
+// The frames the observers received, complete or not.
+inline uint64_t FramesReceived(const FrameCounts& counts)
+{
+    return counts.arrived.load(std::memory_order_relaxed)
+        + counts.incomplete.load(std::memory_order_relaxed);
+}
 
 // A frame written for the host: what the info channels show of it once the
 // host shows it.
@@ -62,7 +76,44 @@ struct FrameShape {
 };
 
 class FrameObserver : virtual public AVT::VmbAPI::IFrameObserver {
+private:
+    // What a notification read of its frame; its own until the frame is kept.
+    struct Held {
+        AVT::VmbAPI::FramePtr frame;
+        const uint8_t* image = nullptr;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        PixelLayout format = PixelLayout::Mono8;
+        VmbUint64_t id = 0;
+        VmbUint64_t timestamp = 0;
+        std::chrono::steady_clock::time_point arrival{};
+    };
+
 public:
+    // The frame taken out of the observer for one delivery, with what its
+    // notification read of it: the taker's alone, on one thread, until
+    // DeliverTaken. One that goes out of scope undelivered is given back
+    // unshown, counted dropped. It must not outlive its observer.
+    class Taken {
+    public:
+        Taken() = default;
+        Taken(Taken&& other) noexcept;
+        Taken& operator=(Taken&& other) noexcept;
+        Taken(const Taken&) = delete;
+        Taken& operator=(const Taken&) = delete;
+        ~Taken();
+
+        // Whether a frame was taken.
+        explicit operator bool() const { return owner != nullptr; }
+        // Its size, format and arrival; only when a frame was taken.
+        FrameShape Shape() const;
+
+    private:
+        friend class FrameObserver;
+        FrameObserver* owner = nullptr;
+        Held held;
+    };
+
     // camera: the camera whose frames are given back. counts: where this
     // observer counts its frames. signal, when set, is notified each time a
     // frame is kept.
@@ -74,9 +125,10 @@ public:
     // its format can be shown, and it is not older than the frame last kept;
     // otherwise gives it back at once. With SetNewest on, a frame that
     // passes these checks while one is held takes its place, and the held
-    // one is given back. Allocates nothing, never waits for the host
-    // (framesLock is only ever held around a few assignments) and lets no
-    // exception out.
+    // one is given back. First queues again the frames whose give-back was
+    // refused (see RequeueRefused). Allocates nothing, never waits for the
+    // host (framesLock is only ever held around a few assignments) and lets
+    // no exception out.
     void FrameReceived(const AVT::VmbAPI::FramePtr pFrame) override;
 
     // Any thread: whether a newer frame replaces the one held (the newest
@@ -94,38 +146,47 @@ public:
     // later is written there instead.
     bool DeliverFrame(const HostImage& destination, DeliveredFrame* delivered = nullptr);
 
-    // Any thread: the size and format of the frame held now; nothing when
-    // none is held. The frame a delivery then takes has the same shape
-    // unless capture was started anew in between.
-    std::optional<FrameShape> HeldShape() EXCLUDES(framesLock);
-    // One thread at a time, as DeliverFrame: gives the held frame back
-    // unshown, counted as dropped.
-    void DropHeld() EXCLUDES(framesLock);
-    // Any thread: the same, if the frame held arrived at or before `by`.
+    // One thread at a time, as DeliverFrame, in two steps: takes the frame
+    // held now out of the observer (nothing when none is held), so that the
+    // destination can be made for exactly its shape; the next frame may be
+    // kept meanwhile. DeliverTaken then writes it as DeliverFrame does and
+    // gives it back.
+    Taken TakeHeld() EXCLUDES(framesLock);
+    bool DeliverTaken(
+        Taken taken, const HostImage& destination, DeliveredFrame* delivered = nullptr);
+
+    // Any thread: gives the held frame back unshown, counted as dropped, if
+    // it arrived at or before `by`.
     void DropHeldArrivedBy(std::chrono::steady_clock::time_point by) EXCLUDES(framesLock);
 
+    // Any thread: queues again the frames whose give-back the camera API
+    // refused (a frame given back while its notification was still in
+    // progress; a stop under way), keeping those it refuses again. A frame
+    // refused once is the observer's until it is taken back or the capture
+    // is let go; a notification, each delivery and the host's cook call
+    // this, so that no frame leaves circulation while capture runs. Costs
+    // one atomic read when none waits. True when frames still wait.
+    bool RequeueRefused() noexcept EXCLUDES(framesLock);
+    // Any thread: whether refused frames wait to be queued again.
+    bool RefusedWaiting() const { return refusedWaiting.load(std::memory_order_acquire); }
+
     // Host thread, once the camera API has stopped calling: lets go of the
-    // held frame and refuses every later one, so that neither the frame nor
+    // held frame and the refused ones and refuses every later one, so that neither the frame nor
     // this observer outlives the capture.
     void ReleaseFrames();
 
 private:
-    // What a notification read of its frame; its own until the frame is kept.
-    struct Held {
-        AVT::VmbAPI::FramePtr frame;
-        const uint8_t* image = nullptr;
-        uint32_t width = 0;
-        uint32_t height = 0;
-        PixelLayout format = PixelLayout::Mono8;
-        VmbUint64_t id = 0;
-        VmbUint64_t timestamp = 0;
-        std::chrono::steady_clock::time_point arrival{};
-    };
+    // Frames refused at once that wait to be queued again: more than a
+    // capture announces (kFrameCount).
+    static constexpr std::size_t kRefusedSlots = 8;
 
     // Gives a frame back to the camera and counts it dropped.
     void GiveBack(const AVT::VmbAPI::FramePtr& frame) noexcept;
-    // Queues a frame again, unless the camera has been let go.
-    void Requeue(const AVT::VmbAPI::FramePtr& frame) noexcept;
+    // Queues a frame again, unless the camera has been let go; a refused
+    // frame waits for RequeueRefused (counted refused unless it was
+    // already).
+    void Requeue(const AVT::VmbAPI::FramePtr& frame, bool counted = false) noexcept
+        EXCLUDES(framesLock);
 
     // Guards held and the fields below, and the base's camera pointer, which
     // ReleaseFrames lets go.
@@ -138,6 +199,11 @@ private:
     std::atomic<bool> newestFrame{false};
     Held held GUARDED_BY(framesLock);
     bool released GUARDED_BY(framesLock) = false; // ReleaseFrames ran
+    // Frames given back and refused, the first refusedCount of the slots.
+    std::array<AVT::VmbAPI::FramePtr, kRefusedSlots> refusedFrames GUARDED_BY(framesLock);
+    std::size_t refusedCount GUARDED_BY(framesLock) = 0;
+    // refusedCount is not 0; written under framesLock, read without it.
+    std::atomic<bool> refusedWaiting{false};
     bool keptAny GUARDED_BY(framesLock) = false;
     VmbUint64_t lastKeptId GUARDED_BY(framesLock) = 0;
     const std::shared_ptr<FrameCounts> counts;

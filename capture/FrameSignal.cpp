@@ -34,6 +34,28 @@ void FrameSignal::Cancel()
     changed.notify_all();
 }
 
+bool FrameSignal::WaitFor(std::chrono::microseconds longest)
+{
+    MutexLock hold(lock);
+    waiting = true;
+    const auto until = std::chrono::steady_clock::now() + longest;
+    while (!notified && !cancelled) {
+        if (changed.wait_until(lock, until) == std::cv_status::timeout) {
+            break;
+        }
+    }
+    waiting = false;
+    notified = false;
+    taken = given;
+    return !cancelled;
+}
+
+bool FrameSignal::Cancelled()
+{
+    MutexLock hold(lock);
+    return cancelled;
+}
+
 uint64_t FrameSignal::Notices()
 {
     MutexLock hold(lock);

@@ -9,6 +9,7 @@
 #ifndef KESTRIK_CAPTURE_FRAMESIGNAL_H
 #define KESTRIK_CAPTURE_FRAMESIGNAL_H
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 
@@ -22,8 +23,13 @@ public:
     // Returns once notified since the last return, with the notice taken;
     // false, at once and from then on, after Cancel.
     bool Wait() EXCLUDES(lock);
+    // The same, returning true also once `longest` has passed without a
+    // notice.
+    bool WaitFor(std::chrono::microseconds longest) EXCLUDES(lock);
     // Ends the current and every later wait.
     void Cancel() EXCLUDES(lock);
+    // Whether Cancel ran: the waiter's work is to end.
+    bool Cancelled() EXCLUDES(lock);
     // The notices so far.
     uint64_t Notices() EXCLUDES(lock);
     // Whether the waiter has done what the first `notices` notices told it

@@ -34,6 +34,9 @@ inline constexpr char kResetDevice[] = "Reset device: "; // followed by the came
 inline constexpr char kResettingDevice[] = "Resetting device";
 inline constexpr char kResetDone[] = "Reset done!";
 inline constexpr char kResetTimedOut[] = "Reset timed out";
+// No frame arrived for the stall time from a free-running camera that is
+// still there: capture is restarted.
+inline constexpr char kFramesStopped[] = "Frames stopped: restarting capture";
 
 // Writes one status line.
 void Write(const char* line);

@@ -40,10 +40,12 @@ public:
     // UserSet and SettingsFile: a start that could not load what it was asked
     // to, until a start that loads it or is asked for none. Reset: "Reset
     // device: ..." (the reset did not run), until a reset runs or a start
-    // finds the camera again. Features: the rows of the table of features
-    // the camera refused at its last write, until a write in which it
-    // refuses none, or a table with no refused row.
-    enum class Problem { Capture, Reset, SettingsFile, UserSet, Features };
+    // finds the camera again. Frames: "Frames stopped: ..." (a running
+    // capture delivered nothing for the stall time), until a frame arrives.
+    // Features: the rows of the table of features the camera refused at its
+    // last write, until a write in which it refuses none, or a table with no
+    // refused row.
+    enum class Problem { Capture, Reset, Frames, SettingsFile, UserSet, Features, kCount };
 
     // clock is borrowed for the log's life; it stamps the lines.
     explicit StatusLog(ResetTiming& clock);
@@ -68,7 +70,7 @@ public:
     void ResolveAll() EXCLUDES(historyLock);
 
     // The line of the problem that stands, the first of Capture, Reset,
-    // SettingsFile, UserSet and Features (what keeps frames away before what
+    // Frames, SettingsFile, UserSet and Features (what keeps frames away before what
     // changes them); empty when none stands.
     std::string Warning() const EXCLUDES(historyLock);
     // The lines kept, oldest first.
@@ -79,7 +81,7 @@ public:
     ResetTiming::TimePoint Now() const { return clock.Now(); }
 
 private:
-    static constexpr std::size_t kProblems = 5;
+    static constexpr std::size_t kProblems = static_cast<std::size_t>(Problem::kCount);
 
     void Keep(std::string line) REQUIRES(historyLock);
 

@@ -18,7 +18,7 @@ using namespace hostapi;
 
 namespace {
 
-constexpr int32_t kInfoChannels = 7;
+constexpr int32_t kInfoChannels = 8;
 constexpr int32_t kInfoRows = 18;
 constexpr int32_t kInfoColumns = 2;
 
@@ -111,6 +111,10 @@ void CameraNode::InfoChannel(int32_t index, OP_InfoCHOPChan& chan) noexcept
         chan.name->setString("frame_age_ms");
         chan.value = static_cast<float>(
             static_cast<double>(counts.shownAgeNanoseconds.load(std::memory_order_relaxed)) / 1e6);
+        break;
+    case 7:
+        chan.name->setString("frames_refused");
+        chan.value = count(counts.refused);
         break;
     default:
         break;

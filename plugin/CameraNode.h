@@ -42,7 +42,9 @@ public:
     // creation, the "frame_id" and "frame_time" (the camera's clock, in
     // seconds) of the frame shown last, "camera_fps" (complete frames a
     // second arriving, over the last second) and "frame_age_ms" (from the
-    // shown frame's arrival to the moment it was written for the host).
+    // shown frame's arrival to the moment it was written for the host), and
+    // "frames_refused" (given back and refused by the camera API, each
+    // queued again).
     int32_t InfoChannelCount() const;
     void InfoChannel(int32_t index, hostapi::OP_InfoCHOPChan& chan) noexcept;
     // First "status", the status line written last; then a row a setting

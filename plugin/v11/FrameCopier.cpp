@@ -1,5 +1,6 @@
 #include "FrameCopier.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Images.h"
@@ -56,10 +57,26 @@ void FrameCopier::SetNewest(bool newest)
 
 void FrameCopier::Run()
 {
-    while (signal.Wait()) {
+    // A frame the camera API refused because its notification was still in
+    // progress is taken once that notification is over, microseconds later:
+    // tried again after a pause that grows while the refusals go on (a stop
+    // under way, a camera gone), rather than at the next frame or cook only.
+    constexpr std::chrono::microseconds kFirstRetry{50};
+    constexpr std::chrono::microseconds kLongestRetry{10000};
+    std::chrono::microseconds retry{0};
+    while (retry.count() == 0 ? signal.Wait() : signal.WaitFor(retry)) {
         try {
-            while (CopyHeld()) {
+            // A camera as fast as the copy keeps a frame held at every
+            // look: the cancellation is looked at between two copies, so
+            // that destruction waits for one copy at most.
+            while (!signal.Cancelled() && CopyHeld()) {
             }
+            const DeliverySource source = session.Source();
+            const bool refused
+                = !SP_ISNULL(source.observer) && SP_ACCESS(source.observer)->RequeueRefused();
+            retry = !refused         ? std::chrono::microseconds{0}
+                : retry.count() == 0 ? kFirstRetry
+                                     : std::min(retry * 2, kLongestRetry);
         } catch (...) {
             // Out of memory: this frame is not shown; the next one tries
             // again.
@@ -87,45 +104,45 @@ bool FrameCopier::CopyHeld()
         shownSince = lastUpload;
     }
     FrameObserver& observer = *SP_ACCESS(source.observer);
-    const std::optional<FrameShape> shape = observer.HeldShape();
-    if (!shape) {
+    // Taken once, then measured: the buffer is made for this frame, however
+    // the frames that arrive meanwhile differ from it.
+    FrameObserver::Taken taken = observer.TakeHeld();
+    if (!taken) {
         return false;
     }
-    if (!newest && shape->arrival <= shownSince) {
-        observer.DropHeldArrivedBy(shownSince); // arrived before the last upload: not shown
-        return true;
+    const FrameShape shape = taken.Shape();
+    if (!newest && shape.arrival <= shownSince) {
+        return true; // arrived before the last upload: given back, not shown
     }
-    const std::optional<Upload> upload = UploadOf(shape->format);
+    const std::optional<Upload> upload = UploadOf(shape.format);
     if (!upload) {
-        observer.DropHeld();
-        return true;
+        return true; // given back unshown
     }
     const uint64_t bytes
-        = uint64_t{shape->width} * shape->height * HostBytesPerPixel(upload->pixelType);
+        = uint64_t{shape.width} * shape.height * HostBytesPerPixel(upload->pixelType);
     TD::OP_SmartRef<TD::TOP_Buffer> buffer = BufferOf(bytes);
     if (!buffer || buffer->data == nullptr || buffer->size < bytes) {
         // The host gave no buffer, or a smaller one: this frame is not
-        // shown, and the next one tries again.
-        observer.DropHeld();
+        // shown (given back as it goes), and the next one tries again.
         if (buffer) {
             MutexLock hold(lock);
             unfit.push_back(std::move(buffer));
         }
         return false;
     }
-    const HostImage destination{static_cast<uint8_t*>(buffer->data), shape->width, shape->height,
+    const HostImage destination{static_cast<uint8_t*>(buffer->data), shape.width, shape.height,
         upload->pixelType, HostRows::TopFirst, HostUse::kHandedOver};
     Filled frame;
-    if (!observer.DeliverFrame(destination, &frame.frame)) {
+    if (!observer.DeliverTaken(std::move(taken), destination, &frame.frame)) {
         MutexLock hold(lock);
         spare.push_back(std::move(buffer));
-        return true; // gone, or of another format: look again
+        return true; // of another format: look again
     }
     frame.buffer = std::move(buffer);
     frame.capture = source.capture;
     frame.info.bufferOffset = 0;
-    frame.info.textureDesc.width = shape->width;
-    frame.info.textureDesc.height = shape->height;
+    frame.info.textureDesc.width = shape.width;
+    frame.info.textureDesc.height = shape.height;
     frame.info.textureDesc.depth = 1;
     frame.info.textureDesc.texDim = TD::OP_TexDim::e2D;
     frame.info.textureDesc.pixelFormat = upload->format;
@@ -170,6 +187,10 @@ std::optional<FrameCopier::Filled> FrameCopier::Take()
     if (SP_ISNULL(source.observer)) {
         return std::nullopt; // stopped, or a reset began since the cook's start
     }
+    // A frame the copy gave back during its notification, refused, goes
+    // back now, even when every frame was refused and none arrives to
+    // wake the copy.
+    SP_ACCESS(source.observer)->RequeueRefused();
     std::optional<Filled> taken;
     std::chrono::steady_clock::time_point uploaded;
     const bool newest = newestFrame.load(std::memory_order_relaxed);

@@ -60,7 +60,8 @@ public:
     // signal is the one the session's observers notify. Starts the copier's
     // thread.
     FrameCopier(CaptureSession& session, TD::TOP_Context& context, FrameSignal& signal);
-    // Stops the thread, and releases every buffer still held.
+    // Stops the thread, within the copy in progress if any, and releases
+    // every buffer still held.
     ~FrameCopier();
     FrameCopier(const FrameCopier&) = delete;
     FrameCopier& operator=(const FrameCopier&) = delete;
@@ -71,7 +72,8 @@ public:
     // that arrived after the last upload, or with the newest frame asked for
     // the newest; the others are dropped, and so is a frame the capture still
     // holds from before this upload. Buffers of other captures are dropped.
-    // Nothing while capture is stopped or a reset is under way.
+    // Nothing while capture is stopped or a reset is under way. Queues again
+    // the frames the camera API refused (FrameObserver::RequeueRefused).
     std::optional<Filled> Take() EXCLUDES(lock);
     // Cook: drops the waiting buffers (capture stopped or resetting).
     void Discard() EXCLUDES(lock);

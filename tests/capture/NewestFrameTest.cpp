@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <thread>
 
 #include "tests/support/PluginTest.h"
@@ -103,8 +102,7 @@ TEST_P(OverlapOrderTest, NewestCompleteFrameIsShown)
         // Frame 0, held, went back for frame 1. (Interface 11's copier may
         // have copied frame 0 first and given it back then, and frame 1
         // after it: which, depends on its thread.)
-        EXPECT_EQ(
-            callsNamed("QueueFrame"), (std::vector<std::string>{"QueueFrame(DEV_SIM0, 0)"}));
+        EXPECT_EQ(callsNamed("QueueFrame"), (std::vector<std::string>{"QueueFrame(DEV_SIM0, 0)"}));
     }
     cook();
     ASSERT_TRUE(cooked_.uploaded);
@@ -131,8 +129,8 @@ TEST_F(NewestFrameTest, ChangeTakesEffectAtOnceWithoutARestart)
 }
 
 // Many swaps from two notification threads while a host thread cooks: no
-// frame is ever given back twice (the runtime logs each QueueFrame by the
-// exposure it held), none is lost (every exposure ends queued again or
+// frame is ever given back twice (the runtime counts a give-back of a frame
+// already queued again), none is lost (every exposure ends queued again or
 // shown), and the pictures go forward.
 TEST_F(NewestFrameTest, ManySwapsGiveEachFrameBackOnce)
 {
@@ -162,11 +160,8 @@ TEST_F(NewestFrameTest, ManySwapsGiveEachFrameBackOnce)
     host.join();
     cook();
 
-    std::map<std::string, int> queued;
-    for (const std::string& call : callsNamed("QueueFrame")) {
-        EXPECT_EQ(++queued[call], 1) << call << " given back twice";
-    }
     const sim::CameraCounts counts = simulator().counts(0);
+    EXPECT_EQ(counts.givenBackTwice, 0U);
     EXPECT_EQ(counts.produced, 600U);
     // Every exposure that reached the observer went back, or was shown and
     // went back after its copy, or is the one held now.

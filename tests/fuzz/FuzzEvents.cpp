@@ -342,6 +342,7 @@ public:
             if (test::TestableTop* top = test::testable(*node_); top != nullptr && !top->settle()) {
                 fail("the copier did not handle the frames that arrived");
             }
+            awaitRefused();
             if (sim::Runtime::instance().framesOutside(0) > 1) {
                 fail("the observer holds more than one frame");
             }
@@ -585,6 +586,26 @@ private:
             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
             -std::numeric_limits<double>::infinity(), 6.02, 48.0, 1e-300};
         node_->setParameter(name, kValues[in.next() % 12]);
+    }
+
+    // A frame given back during its notification and refused is the node's
+    // until it is queued again: interface 11's copier does so once the
+    // notification is over, interface 10's next cook or frame.
+    void awaitRefused()
+    {
+        test::TestableTop* top = test::testable(*node_);
+        if (top == nullptr || test::kInterface < 11) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const AVT::VmbAPI::shared_ptr<FrameObserver> observer = top->observer();
+        while (!SP_ISNULL(observer) && SP_ACCESS(observer)->RefusedWaiting() && top->capturing()
+            && !top->resetting()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                fail("a refused frame was never queued again");
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
     }
 
     // The cable is pulled while a frame's notification is in progress.

@@ -394,13 +394,17 @@ TEST_F(NodeMessagesTest, PopupHasTheLinesOldestFirstWithTheirAge)
         (Lines{"3.8 s ago: Vimba Startup!", "3.8 s ago: Camera Found", "1.8 s ago: End capture",
             "1.8 s ago: Closed Camera", "0.3 s ago: Camera Found"}));
 
+    // Frames keep coming meanwhile (a capture without any for that long
+    // is restarted: FrameStallTest).
     clock.advance(71500ms);
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook(1);
     EXPECT_EQ(popupLines(info()),
         (Lines{"1 min 15 s ago: Vimba Startup!", "1 min 15 s ago: Camera Found",
             "1 min 13 s ago: End capture", "1 min 13 s ago: Closed Camera",
             "1 min 11 s ago: Camera Found"}));
     clock.advance(2h);
+    ASSERT_EQ(simulator().step(0), StepResult::Delivered);
     cook(1);
     EXPECT_EQ(popupLines(info()).front(), "2 h 1 min ago: Vimba Startup!");
 }

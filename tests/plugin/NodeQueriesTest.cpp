@@ -22,7 +22,7 @@ TEST_F(NodeQueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
     cook();
     const host::NodeInfo info = host_->info();
     EXPECT_TRUE(info.problem.empty()) << info.problem;
-    ASSERT_EQ(info.channels.size(), 7U);
+    ASSERT_EQ(info.channels.size(), 8U);
     EXPECT_EQ(info.channels[0].name, "frames_delivered");
     EXPECT_EQ(info.channels[0].value, 1.0F);
     EXPECT_EQ(info.channels[1].name, "frames_dropped");
@@ -32,6 +32,8 @@ TEST_F(NodeQueriesTest, InfoChannelsAndTableAsTheHostReadsThemAfterACook)
     EXPECT_EQ(info.channels[4].name, "frame_time");
     EXPECT_EQ(info.channels[5].name, "camera_fps");
     EXPECT_EQ(info.channels[6].name, "frame_age_ms");
+    EXPECT_EQ(info.channels[7].name, "frames_refused");
+    EXPECT_EQ(info.channels[7].value, 0.0F);
     ASSERT_EQ(info.table.size(), 19U) << "18 rows and the one camera listed";
     EXPECT_EQ(info.table[0], (std::vector<std::string>{"status", "Camera Found"}));
     EXPECT_EQ(info.table[1], (std::vector<std::string>{"camera_id", "DEV_SIM0"}));

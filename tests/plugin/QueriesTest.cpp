@@ -80,7 +80,7 @@ TEST_F(QueriesTest, OutputFormatIsFixed)
 TEST_F(QueriesTest, InfoChannelsAndTableSize)
 {
     create();
-    EXPECT_EQ(top_->getNumInfoCHOPChans(nullptr), 7);
+    EXPECT_EQ(top_->getNumInfoCHOPChans(nullptr), 8);
     alignas(8) unsigned char record[52];
     std::memset(record, kUnwritten, sizeof record);
     EXPECT_TRUE(top_->getInfoDATSize(reinterpret_cast<OP_InfoDATSize*>(record), nullptr));

@@ -175,6 +175,51 @@ TEST_F(SimNotificationTest, HostQueueFrameRunsTheSlottedWorkFirstAndOnlyOnce)
     EXPECT_EQ(runtime().framesQueued(0), queuedBefore + 2);
 }
 
+// ---- Giving a frame back from another thread --------------------------------------
+
+// A frame queued again from a thread of the host's while its own
+// notification is still in progress, inside FrameReceived or after its
+// return, is refused with VmbErrorInvalidCall and stays out of the queue;
+// once the notification has ended it is taken. The frame's own notification
+// gives it back at any time.
+struct GiveBackCase {
+    const char* name;
+    HoldPoint hold;
+};
+
+class SimGiveBackTest : public SimTest, public ::testing::WithParamInterface<GiveBackCase> { };
+
+TEST_P(SimGiveBackTest, FrameGivenBackDuringItsNotificationIsRefused)
+{
+    runtime().addCamera(smallCamera());
+    CameraPtr camera = openCamera();
+    TestObserver* observer = start(camera, [](TestObserver& o, const FramePtr& frame) {
+        o.keep(frame);
+        VmbUchar_t* image = nullptr;
+        frame->GetImage(image); // where InImageQuery holds
+    });
+    const sim::HeldStep held = runtime().holdStep(0, GetParam().hold);
+    ASSERT_TRUE(held.held);
+    const std::vector<FramePtr> kept = observer->kept();
+    ASSERT_EQ(kept.size(), 1U);
+    EXPECT_EQ(camera->QueueFrame(kept[0]), VmbErrorInvalidCall);
+    EXPECT_EQ(runtime().framesQueued(0), 2);
+    EXPECT_EQ(runtime().release(held), StepResult::Delivered);
+    EXPECT_EQ(runtime().framesOutside(0), 1) << "the refused frame is still its holder's";
+    EXPECT_EQ(camera->QueueFrame(kept[0]), VmbErrorSuccess);
+    EXPECT_EQ(runtime().framesQueued(0), 3);
+    EXPECT_EQ(runtime().counts(0).givenBackTwice, 0U) << "a refused frame is its holder's";
+    // Given back again while queued: refused, and counted.
+    EXPECT_EQ(camera->QueueFrame(kept[0]), VmbErrorInvalidCall);
+    EXPECT_EQ(runtime().counts(0).givenBack, 1U);
+    EXPECT_EQ(runtime().counts(0).givenBackTwice, 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, SimGiveBackTest,
+    ::testing::Values(GiveBackCase{"InsideFrameReceived", HoldPoint::InImageQuery},
+        GiveBackCase{"AfterItsReturn", HoldPoint::AfterNotification}),
+    CaseName());
+
 // ---- Calls inside a notification ------------------------------------------------
 
 enum class InsideCall { Open, Close, SetPixelFormat, RunAcquisitionStop };

@@ -40,6 +40,12 @@ ResetTiming::TimePoint FastResetTiming::Now()
     return now_;
 }
 
+void FastResetTiming::advance(std::chrono::milliseconds by)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ += by;
+}
+
 bool FastResetTiming::Pause(std::chrono::milliseconds duration, Interruption& interruption)
 {
     if (onPause) {

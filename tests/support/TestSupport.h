@@ -55,6 +55,8 @@ class FastResetTiming final : public ResetTiming {
 public:
     TimePoint Now() override;
     bool Pause(std::chrono::milliseconds duration, Interruption& interruption) override;
+    // Moves the clock on, as time passing between two cooks would.
+    void advance(std::chrono::milliseconds by);
 
     std::function<void(std::chrono::milliseconds, Interruption&)> onPause;
     std::function<void()> onWait;
@@ -113,6 +115,11 @@ public:
     int32_t pixelType() const { return node.Session().PixelType(); }
     AVT::VmbAPI::shared_ptr<FrameObserver> observer() { return node.Session().Observer(); }
     CaptureSession& captureSession() { return node.Session(); }
+#if KESTRIK_HOST_INTERFACE >= 11
+    // The signal that wakes the copy thread; its Cancelled() tells that the
+    // instance's destruction has begun.
+    std::shared_ptr<FrameSignal> copySignal() const { return frameSignal; }
+#endif
 
     // Returns once what the node does with frames off the host's thread is
     // done for every frame that arrived before the call: interface 11's

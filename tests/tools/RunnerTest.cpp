@@ -160,7 +160,7 @@ TEST(RunnerTest, SummaryHasTheInfoChannelsAndTableTheHostRead)
     }
     EXPECT_EQ(channels,
         (std::vector<std::string>{"frames_delivered", "frames_dropped", "frames_incomplete",
-            "frame_id", "frame_time", "camera_fps", "frame_age_ms"}));
+            "frame_id", "frame_time", "camera_fps", "frame_age_ms", "frames_refused"}));
     ASSERT_GE(info["table"].size(), 3U);
     EXPECT_EQ(info["table"][0], nlohmann::json::parse(R"(["status", "Camera Found"])"));
     EXPECT_EQ(info["table"][1], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));

@@ -416,6 +416,9 @@ struct CameraCounts {
     uint64_t produced = 0; // exposures: delivered + dropped + uncaptured (+ in flight)
     uint64_t delivered = 0; // notifications that returned
     uint64_t givenBack = 0; // frames queued back with QueueFrame
+    // QueueFrame of a frame already queued or in the runtime's hands (being
+    // filled, handed over): its holder gave back what it no longer held.
+    uint64_t givenBackTwice = 0;
     uint64_t dropped = 0; // exposures a capture lost: no frame queued, or the capture ended
     uint64_t uncaptured = 0; // exposures while no capture ran (the device acquiring after Close)
 };

@@ -107,11 +107,23 @@ VmbErrorType Camera::QueueFrame(const FramePtr& pFrame)
         f.refused = f.refused || givenBack;
         return VmbErrorInvalidCall;
     }
+    if (f.cameraObject == c.objectId && f.announced && !givenBack) {
+        ++c.device->counts.givenBackTwice;
+    }
+    // The frame's notification is still in progress on another thread,
+    // inside FrameReceived or in the runtime's steps after its return: the
+    // vendor's VimbaCPP passes such a call straight to its C layer, whose
+    // answer is not documented. The stricter reading: refused, and the frame
+    // stays its holder's, to be queued again once the notification is over.
+    // Its own notification gives it back at any time.
+    const bool ownNotification = kestrik::sim::currentNotification != nullptr
+        && kestrik::sim::currentNotification->frame == &f;
+    if (f.inNotification && !ownNotification) {
+        return VmbErrorInvalidCall;
+    }
     // Announced here, not already in the runtime's hands, and a capture to
     // queue into.
-    if (f.cameraObject != c.objectId || !f.announced
-        || (f.place != FramePlace::Outside && f.place != FramePlace::Notifying)
-        || !c.stream.capturing) {
+    if (f.cameraObject != c.objectId || !f.announced || !givenBack || !c.stream.capturing) {
         return VmbErrorInvalidCall;
     }
     f.place = FramePlace::Queued;

@@ -3,6 +3,7 @@
 // each, and where the copy runs. Every behaviour the two interfaces share is
 // tested on both by the other suites.
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -244,6 +245,36 @@ INSTANTIATE_TEST_SUITE_P(Modes, WaitingBuffersTest,
     ::testing::Values(
         WaitingCase{"FirstAfterTheLastShown", false, 0, 1}, WaitingCase{"Newest", true, 4, 3}),
     CaseName());
+
+// "Newestframe" on: a newer frame of another size (a region changed while
+// streaming) arrives while the copy thread asks the host for the buffer of
+// the frame it measured. That buffer holds the frame measured; the newer one
+// is copied into one of its own size, and the cook shows it whole.
+TEST_F(UploadTest, FrameArrivingWhileItsPredecessorsBufferIsMadeIsNotCutIntoIt)
+{
+    std::atomic<bool> stepped{false};
+    hostOptions_.grantBuffer = [&stepped](uint64_t) {
+        if (!stepped.exchange(true)) {
+            EXPECT_EQ(simulator().step(0), StepResult::Delivered);
+        }
+        return host::BufferGrant::Give;
+    };
+    startStepped();
+    host_->setParameter(kParNewestframe, 1.0);
+    cook();
+    sim::FrameFault smaller;
+    smaller.width = 640;
+    smaller.height = 480;
+    ASSERT_EQ(simulator().step(0, smaller), StepResult::Delivered);
+    cook();
+    ASSERT_TRUE(stepped.load());
+    ASSERT_TRUE(cooked_.upload.has_value());
+    EXPECT_EQ(cooked_.upload->width, 1280U);
+    EXPECT_EQ(cooked_.upload->height, 1024U);
+    EXPECT_EQ(showsFrame(1), "");
+    EXPECT_EQ(simulator().framesOutside(0), 0);
+    expectEveryBufferAccountedFor(host_->counters());
+}
 
 // Buffers of one size are made once and reused.
 TEST_F(UploadTest, BuffersAreReused)
