@@ -12,10 +12,11 @@
 //   writes as much. And beside libyuv's RAWToARGB (when its development
 //   files are there), the same byte transformation: libyuv's "RAW" is R, G,
 //   B in memory, its "ARGB" a little-endian word, B, G, R, A in memory.
-// CopyToHost as interface 11's copier calls it (a buffer handed over to the
-// cook: streaming stores at every size), and the forms compared for that
-// choice (the fastest instruction set through the caches and with streaming
-// stores).
+// CopyToHost as interface 11's copier calls it: from cold caches into a
+// buffer fresh from the host (streaming stores at every size), from warm ones
+// into a buffer it kept from its own earlier copy (through the caches below
+// 8 MiB); and the forms compared for that choice (the fastest instruction set
+// through the caches and with streaming stores).
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,8 @@ void UploadCopyAgainst(benchmark::State& state, FormatCase format, Size size,
     Buffer destination(hostBytes);
     const kestrik::CameraImage image{source.bytes(), size.width, size.height, format.format};
     const kestrik::HostImage host{destination.bytes(), size.width, size.height, format.pixelType,
-        HostRows::TopFirst, kestrik::HostUse::kHandedOver};
+        HostRows::TopFirst,
+        caches == Caches::kCold ? kestrik::HostUse::kHandedOver : kestrik::HostUse::kKeptAfterCopy};
     CacheState cacheState(caches, {source.region(), destination.region()});
     SideBySide(
         state, cacheState,

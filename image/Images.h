@@ -58,6 +58,11 @@ enum class HostUse {
     // thread and uploaded by a later cook. Nothing the copy leaves cached
     // serves that read.
     kHandedOver,
+    // Interface 11's buffer again, but one the copier kept for reuse and
+    // has not handed over since, most often written by an earlier copy whose
+    // frame was dropped unshown: what that copy left in the caches serves
+    // this one, as for a buffer read right after.
+    kKeptAfterCopy,
 };
 
 // The host's buffer, borrowed: exactly width * height * HostBytesPerPixel(pixelType)

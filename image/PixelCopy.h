@@ -27,8 +27,10 @@ inline constexpr std::size_t kOutputHeight = 1024;
 // where the host's read then finds nothing cached; at 2560 x 2048 (10.5 and
 // 21 MB, more than the last-level cache keeps for the copy and the read)
 // they win from both. Between those sizes nothing was measured. A buffer
-// handed over (HostUse::kHandedOver) is written with streaming stores at
-// every size.
+// handed over (HostUse::kHandedOver), fresh from the host, is written with
+// streaming stores at every size: none of its lines are cached, and stores
+// through the caches would fetch each first. One the copier kept from an
+// earlier copy (HostUse::kKeptAfterCopy) is written as one read right after.
 inline constexpr std::size_t kStreamingBytes = std::size_t{8} << 20;
 
 // Whether a camera format is shown in a host pixel type: "RGB8" and the

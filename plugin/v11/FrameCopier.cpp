@@ -120,7 +120,8 @@ bool FrameCopier::CopyHeld()
     }
     const uint64_t bytes
         = uint64_t{shape.width} * shape.height * HostBytesPerPixel(upload->pixelType);
-    TD::OP_SmartRef<TD::TOP_Buffer> buffer = BufferOf(bytes);
+    bool kept = false;
+    TD::OP_SmartRef<TD::TOP_Buffer> buffer = BufferOf(bytes, kept);
     if (!buffer || buffer->data == nullptr || buffer->size < bytes) {
         // The host gave no buffer, or a smaller one: this frame is not
         // shown (given back as it goes), and the next one tries again.
@@ -131,7 +132,8 @@ bool FrameCopier::CopyHeld()
         return false;
     }
     const HostImage destination{static_cast<uint8_t*>(buffer->data), shape.width, shape.height,
-        upload->pixelType, HostRows::TopFirst, HostUse::kHandedOver};
+        upload->pixelType, HostRows::TopFirst,
+        kept ? HostUse::kKeptAfterCopy : HostUse::kHandedOver};
     Filled frame;
     if (!observer.DeliverTaken(std::move(taken), destination, &frame.frame)) {
         MutexLock hold(lock);
@@ -161,18 +163,20 @@ bool FrameCopier::CopyHeld()
     return true;
 }
 
-TD::OP_SmartRef<TD::TOP_Buffer> FrameCopier::BufferOf(uint64_t bytes)
+TD::OP_SmartRef<TD::TOP_Buffer> FrameCopier::BufferOf(uint64_t bytes, bool& kept)
 {
+    kept = false;
     {
         MutexLock hold(lock);
         while (!spare.empty()) {
-            TD::OP_SmartRef<TD::TOP_Buffer> kept = std::move(spare.back());
+            TD::OP_SmartRef<TD::TOP_Buffer> reused = std::move(spare.back());
             spare.pop_back();
-            if (kept && kept->size == bytes) {
-                return kept;
+            if (reused && reused->size == bytes) {
+                kept = true;
+                return reused;
             }
-            if (kept) {
-                unfit.push_back(std::move(kept));
+            if (reused) {
+                unfit.push_back(std::move(reused));
             }
         }
     }

@@ -87,7 +87,9 @@ private:
     bool CopyHeld() EXCLUDES(lock);
     // A kept buffer of exactly bytes, or a new one from the host; may be
     // empty or too small when the host gives none.
-    TD::OP_SmartRef<TD::TOP_Buffer> BufferOf(uint64_t bytes) EXCLUDES(lock);
+    // kept: whether it is one kept for reuse, which an earlier copy most
+    // often wrote.
+    TD::OP_SmartRef<TD::TOP_Buffer> BufferOf(uint64_t bytes, bool& kept) EXCLUDES(lock);
     // Keeps the waiting buffers for reuse, their frames counted dropped.
     void DropWaiting() REQUIRES(lock);
     // The same for the waiting buffers that can no longer be shown: of

@@ -678,13 +678,15 @@ TEST(PixelCopyTest, ChosenFormIsOneOfTheFormsCheckedAndStreamsWhatIsHandedOver)
             [](const WriteForm& form) { return form.stores == Stores::kStreaming; });
         for (const std::size_t bytes :
             {std::size_t{4} << 10, std::size_t{5} << 20, std::size_t{21} << 20}) {
-            for (const HostUse use : {HostUse::kReadRightAfter, HostUse::kHandedOver}) {
+            for (const HostUse use :
+                {HostUse::kReadRightAfter, HostUse::kHandedOver, HostUse::kKeptAfterCopy}) {
                 const WriteForm chosenForm = ChosenCopyForm(format, bytes, use);
                 const std::string chosen = NameOf(chosenForm);
+                const char* const useName = use == HostUse::kHandedOver ? "handed over"
+                    : use == HostUse::kKeptAfterCopy                    ? "kept after a copy"
+                                                                        : "read right after";
                 const std::string what = std::string(FormatName(format)) + ", "
-                    + std::to_string(bytes) + " bytes, "
-                    + (use == HostUse::kHandedOver ? "handed over" : "read right after") + ": "
-                    + chosen;
+                    + std::to_string(bytes) + " bytes, " + useName + ": " + chosen;
                 bool listed = false;
                 for (const WriteForm& form : forms) {
                     listed = listed || NameOf(form) == chosen;
