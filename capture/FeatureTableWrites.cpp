@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,10 +135,23 @@ bool CaptureSession::WriteFeatureTable(const FeatureTable* before)
     }
     StandFeatureRefusals();
 
+    // Read back where written: while streaming only the features written
+    // now; the other rows keep what was read of them last.
     CaptureInfo shown = Info();
+    std::map<std::string, std::string> kept;
+    if (streaming) {
+        for (auto& [label, value] : shown.features) {
+            kept.emplace(std::move(label), std::move(value));
+        }
+    }
     shown.features.clear();
     for (const FeatureRow& row : rows) {
-        shown.features.emplace_back("feature:" + row.name, ReadFeature(held, row.name));
+        std::string label = "feature:" + row.name;
+        const auto last = kept.find(label);
+        std::string value = last != kept.end() && writing.count(row.name) == 0
+            ? last->second
+            : ReadFeature(held, row.name);
+        shown.features.emplace_back(std::move(label), std::move(value));
     }
     SetInfo(std::move(shown));
     featuresReadAt = resetTiming.Now();

@@ -237,6 +237,7 @@ TEST_F(FeatureTableTest, AChangeWhileCapturingIsWrittenAtOnceWithoutAStop)
     table({{"Gamma", "1.6"}, {"Sharpness", "3"}});
     cook();
     EXPECT_EQ(writes(), (std::vector<std::string>{"SetValue(Gamma, 1.6)"}));
+    EXPECT_EQ(callsOn("Sharpness"), std::vector<std::string>{}); // not written, not read
     EXPECT_EQ(lines(), Lines{});
     EXPECT_EQ(top_->observer(), observer); // the same capture
     EXPECT_EQ(value("Gamma"), "1.6");
