@@ -29,17 +29,6 @@ protected:
         lines();
         simulator().clearCalls();
     }
-
-    double channel(const std::string& name)
-    {
-        for (const host::InfoChannel& c : host_->info().channels) {
-            if (c.name == name) {
-                return c.value;
-            }
-        }
-        ADD_FAILURE() << "no channel " << name;
-        return -1;
-    }
 };
 
 struct BacklogCase {
@@ -63,8 +52,8 @@ TEST_P(BacklogTest, ThreeFramesBeforeACookShowOneAndGiveTwoBack)
     ASSERT_TRUE(cooked_.uploaded);
     EXPECT_EQ(showsFrame(GetParam().shown), "");
     EXPECT_EQ(simulator().framesOutside(0), 0);
-    EXPECT_EQ(channel("frames_dropped"), 2.0);
-    EXPECT_EQ(channel("frame_id"), static_cast<double>(GetParam().shown));
+    EXPECT_EQ(infoChannel("frames_dropped"), 2.0);
+    EXPECT_EQ(infoChannel("frame_id"), static_cast<double>(GetParam().shown));
     EXPECT_TRUE(lines().empty()) << "the setting restarted capture";
 }
 
@@ -186,16 +175,16 @@ TEST_F(NewestFrameTest, IncompleteFramesAndArrivalsAreCounted)
     const Clock::time_point cookStart = Clock::now();
     cook();
     const Clock::time_point cookEnd = Clock::now();
-    EXPECT_EQ(channel("frames_incomplete"), 1.0);
-    EXPECT_EQ(channel("frames_dropped"), 1.0);
-    EXPECT_EQ(channel("frame_id"), 1.0);
+    EXPECT_EQ(infoChannel("frames_incomplete"), 1.0);
+    EXPECT_EQ(infoChannel("frames_dropped"), 1.0);
+    EXPECT_EQ(infoChannel("frame_id"), 1.0);
     // The frame arrived at the observer after the runtime handed it over and
     // before the step returned; the cook wrote it between its start and end.
     Clock::time_point handedOver;
     ASSERT_TRUE(simulator().arrivalTime(0, 1, handedOver));
     const auto ms
         = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    const double age = channel("frame_age_ms");
+    const double age = infoChannel("frame_age_ms");
     EXPECT_GE(age, ms(cookStart - stepped) - 1e-3);
     EXPECT_LE(age, ms(cookEnd - handedOver) + 1e-3);
 }

@@ -11,19 +11,7 @@ namespace {
 using sim::HoldPoint;
 using sim::StepResult;
 
-class RefusedGiveBackTest : public PluginTest {
-protected:
-    double channel(const std::string& name)
-    {
-        for (const host::InfoChannel& c : host_->info().channels) {
-            if (c.name == name) {
-                return c.value;
-            }
-        }
-        ADD_FAILURE() << "no channel " << name;
-        return -1;
-    }
-};
+using RefusedGiveBackTest = PluginTest;
 
 // Each of the capture's three frames is shown, and given back, while its
 // notification is held after FrameReceived returned: on interface 10 by the
@@ -43,7 +31,7 @@ TEST_F(RefusedGiveBackTest, FramesRefusedDuringTheirNotificationComeBack)
         EXPECT_EQ(showsFrame(frame), "");
         EXPECT_EQ(simulator().release(held), StepResult::Delivered);
     }
-    EXPECT_EQ(channel("frames_refused"), 3.0);
+    EXPECT_EQ(infoChannel("frames_refused"), 3.0);
     for (uint64_t frame = 3; frame < 9; ++frame) {
         ASSERT_EQ(simulator().step(0), StepResult::Delivered)
             << "frame " << frame << ": no frame queued, the picture froze";

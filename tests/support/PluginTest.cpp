@@ -84,6 +84,17 @@ std::string PluginTest::showsFrame(
             frameNumber, cameraWidth, cameraHeight, format, cooked_.width, cooked_.height));
 }
 
+double PluginTest::infoChannel(const std::string& name)
+{
+    for (const host::InfoChannel& c : host_->info().channels) {
+        if (c.name == name) {
+            return c.value;
+        }
+    }
+    ADD_FAILURE() << "no channel " << name;
+    return -1;
+}
+
 std::vector<std::string> PluginTest::callsNamed(const std::string& name) const
 {
     std::vector<std::string> found;

@@ -70,6 +70,10 @@ protected:
     // The status lines written since the last call.
     Lines lines() { return status_.take(); }
 
+    // The node's info channel of that name as the host read it; a failure
+    // of the test, and -1, when there is none.
+    double infoChannel(const std::string& name);
+
     // Simulated-runtime calls that name a call, in order, since the last
     // clearCalls().
     std::vector<std::string> callsNamed(const std::string& name) const;
