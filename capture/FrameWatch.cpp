@@ -34,9 +34,14 @@ void FrameWatch::Start(uint64_t frames, ResetTiming::TimePoint now, const std::s
         period = 1.0 / rate;
     }
     period = std::max(period, Positive(exposureTime) / 1e6);
-    const auto periods = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(period * kFrameStallPeriods));
-    timeout = std::max<std::chrono::nanoseconds>(kFrameStallTimeout, periods);
+    // A read-back of a rate near 0 or an exposure near the double's limit
+    // (infinite, or beyond what nanoseconds hold) waits the longest.
+    const double periods = period * kFrameStallPeriods;
+    const double longest = std::chrono::duration<double>(kLongestFrameStall).count();
+    timeout = !(periods < longest) ? std::chrono::nanoseconds(kLongestFrameStall)
+                                   : std::max<std::chrono::nanoseconds>(kFrameStallTimeout,
+                                       std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::duration<double>(periods)));
 }
 
 bool FrameWatch::Stalled(uint64_t frames, ResetTiming::TimePoint now)

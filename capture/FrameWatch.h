@@ -23,6 +23,8 @@ inline constexpr std::chrono::milliseconds kFrameStallTimeout{5000};
 // A camera slower than that stalls only after this many of its frame
 // periods without a frame.
 inline constexpr int kFrameStallPeriods = 3;
+// The longest stall time, however slow the camera reads back.
+inline constexpr std::chrono::hours kLongestFrameStall{24 * 365};
 
 class FrameWatch {
 public:

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "FrameWatch.h"
 #include "tests/support/PluginTest.h"
 
 namespace kestrik::test {
@@ -81,6 +82,38 @@ INSTANTIATE_TEST_SUITE_P(Cameras, FrameStallTest,
     ::testing::Values(StallCase{"NoTriggerFeatures", basicCamera, "Camera", true},
         StallCase{"Freerun", usbCamera, "Freerun", true},
         StallCase{"SoftwareTrigger", usbCamera, "Software", false}),
+    CaseName());
+
+// How long the watch waits, from what the camera read back: the stall time,
+// or three frame periods of a slower camera, and at most the longest stall
+// time for a rate near 0 or an exposure near a double's limit.
+struct WaitCase {
+    const char* name;
+    const char* frameRate; // Hz
+    const char* exposureTime; // µs
+    std::chrono::nanoseconds stalledAfter;
+};
+
+class FrameWaitTest : public ::testing::TestWithParam<WaitCase> { };
+
+TEST_P(FrameWaitTest, StalledOnlyOnceTheWaitIsOver)
+{
+    const WaitCase& c = GetParam();
+    FrameWatch watch;
+    const ResetTiming::TimePoint start{};
+    watch.Start(0, start, "", c.frameRate, c.exposureTime);
+    EXPECT_FALSE(watch.Stalled(0, start + c.stalledAfter - std::chrono::milliseconds(1)));
+    EXPECT_TRUE(watch.Stalled(0, start + c.stalledAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadBacks, FrameWaitTest,
+    ::testing::Values(WaitCase{"FastCamera", "30", "10000", kFrameStallTimeout},
+        WaitCase{"NothingReadBack", "", "", kFrameStallTimeout},
+        WaitCase{"SlowRate", "0.5", "", std::chrono::seconds(6)},
+        WaitCase{"LongExposure", "30", "4000000", std::chrono::seconds(12)},
+        WaitCase{"RateNearZero", "1e-310", "", kLongestFrameStall},
+        WaitCase{"ExposureNearTheLimit", "30", "1.7e308", kLongestFrameStall},
+        WaitCase{"InfiniteExposure", "30", "inf", kLongestFrameStall}),
     CaseName());
 
 } // namespace
