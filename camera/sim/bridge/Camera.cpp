@@ -85,6 +85,7 @@ Result open(const CameraRef& camera, unsigned accessMode)
         return kInUse;
     }
     c.open = true;
+    c.openedByVmbx = true;
     c.access = full ? VmbAccessModeFull : VmbAccessModeRead;
     c.localFeaturesUsed.clear();
     return kSuccess;
