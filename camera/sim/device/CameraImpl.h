@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/State.h"
 #include "device/Device.h"
@@ -25,7 +26,9 @@ struct AVT::VmbAPI::Camera::Impl {
         , cameraId(device->spec.id)
         , serialNumber(device->spec.serialNumber)
         , model(kestrik::sim::modelName(device->spec))
-        , interfaceType(device->spec.interfaceType)
+        , interfaceType(device->spec.transportLayer == kestrik::sim::TransportLayer::Usb
+                  ? VmbInterfaceUsb
+                  : VmbInterfaceEthernet)
         , appearance(device->appearance)
     { }
 
@@ -39,6 +42,7 @@ struct AVT::VmbAPI::Camera::Impl {
     const uint64_t appearance; // of the device, when the object was made
 
     bool open = false; // the object holds a handle
+    bool openedByVmbx = false; // the last Open came through the Vimba X face
     VmbAccessModeType access = VmbAccessModeNone;
     bool stale = false;
     // Features looked up since the open, detached at Close.
@@ -48,12 +52,22 @@ struct AVT::VmbAPI::Camera::Impl {
     int pollsSinceRun = 0;
 
     kestrik::sim::Stream stream;
+
+    // Of the Vimba X face: the local device's features looked up since the
+    // open (released at Close, each with one refused call).
+    std::vector<std::string> localFeaturesUsed;
 };
 
 namespace kestrik::sim {
 
 // Camera::Close's work, for Close and for Shutdown (which does not log it).
 VmbErrorType closeCamera(State& s, AVT::VmbAPI::Camera::Impl& camera);
+
+// Shutdown of one face (vmbx: Vimba X's, else Vimba's), logged by the
+// caller: VmbErrorApiNotStarted when that face has not started the API.
+VmbErrorType endApi(State& s, bool vmbx);
+// GetCameras of one face, logged "GetCameras()".
+VmbError_t listCameras(State& s, bool vmbx, AVT::VmbAPI::CameraPtrVector& cameras);
 
 } // namespace kestrik::sim
 
