@@ -385,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Results, StartupFailureTest,
             "No Vimba X: the camera API did not start (-37, transport layer not found: install "
             "Vimba X with its GigE or USB transport layer)"},
         StartupCase{"AlreadyStarted", -33, "No Vimba: the camera API did not start (-33)",
-            "No Vimba X: the camera API did not start (-33, already started in this process)"}),
+            "No Vimba X: the camera API did not start (-33, already started in this process: "
+            "another plug-in of this host uses Vimba X)"}),
     CaseName());
 
 TEST_F(NodeMessagesTest, NoErrorWhileTheApiRuns)
