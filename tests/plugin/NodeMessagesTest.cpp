@@ -249,8 +249,7 @@ TEST_F(NodeMessagesTest, OpenRefusedWarnsWithItsResultAndIsTriedAgain)
     simulator().addCamera(spec);
     SetClock& clock = clock_;
     create(clock);
-    const std::string refused
-        = "Cannot open camera: -6, access refused (the camera is open in another program)";
+    const std::string refused = kOpenElsewhereLine;
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", refused}));
     for (int i = 0; i < 3; ++i) {
         cook();
