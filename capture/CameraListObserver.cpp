@@ -1,25 +1,32 @@
 #include "CameraListObserver.h"
 
+#include "ListEvents.h"
+
 namespace kestrik {
 
-void CameraListObserver::CameraListChanged(
-    AVT::VmbAPI::CameraPtr pCam, AVT::VmbAPI::UpdateTriggerType reason)
+void CameraListObserver::CameraListChanged(vmb::CameraPtr pCam, vmb::UpdateTriggerType reason)
 {
     listChanged.store(true, std::memory_order_release);
-    if (reason == AVT::VmbAPI::UpdateTriggerPluggedIn
-        || reason == AVT::VmbAPI::UpdateTriggerPluggedOut) {
+    if (reason == vmb::UpdateTriggerPluggedIn || reason == vmb::UpdateTriggerPluggedOut) {
         arrivedOrLeft.store(true, std::memory_order_release);
     }
-    if (reason != AVT::VmbAPI::UpdateTriggerPluggedOut || SP_ISNULL(pCam)) {
+    const bool named = !SP_ISNULL(pCam);
+    if (named ? reason != vmb::UpdateTriggerPluggedOut : !NoCameraMayBeLeaving(reason)) {
         return;
     }
     try {
-        // The object the instance holds, or another object of the same
-        // device, known by its ID.
         std::lock_guard<std::mutex> lock(watchedLock);
         if (watchedCamera == nullptr) {
             return;
         }
+        if (!named) {
+            // Perhaps the watched camera: the holder lists the cameras to
+            // know (see TakeGone).
+            gone.store(true, std::memory_order_release);
+            return;
+        }
+        // The object the instance holds, or another object of the same
+        // device, known by its ID.
         std::string id;
         if (SP_ACCESS(pCam) == watchedCamera
             || (SP_ACCESS(pCam)->GetID(id) == VmbErrorSuccess && id == watchedId)) {
@@ -31,7 +38,7 @@ void CameraListObserver::CameraListChanged(
     }
 }
 
-void CameraListObserver::Watch(const AVT::VmbAPI::CameraPtr& camera, const std::string& cameraId)
+void CameraListObserver::Watch(const vmb::CameraPtr& camera, const std::string& cameraId)
 {
     std::lock_guard<std::mutex> lock(watchedLock);
     watchedCamera = SP_ACCESS(camera);
