@@ -92,6 +92,8 @@ std::string defaultPluginPath() { return besideThisProgram("Kestrik_TOP"); }
 
 std::string defaultPluginPath11() { return besideThisProgram("Kestrik_TOP11"); }
 
+std::string defaultPluginPath11VimbaX() { return besideThisProgram("Kestrik_TOP11_VimbaX"); }
+
 bool PluginLibrary::resolve()
 {
     fill = reinterpret_cast<FillTOPPluginInfoFunction>(symbol("FillTOPPluginInfo"));
