@@ -43,10 +43,10 @@ print("age-p99-ms:newest-%s %s %s %.3f" % (sys.argv[1], sys.argv[2], sys.argv[3]
         done
     done
 done
+printf "%-34s %-4s %12s %12s %8s\n" "case (cook: us)" run Vimba "Vimba X" X/Vimba
 awk '
 { t[$1, $2, $3] = $4; names[$1] = 1; if ($2 > runs) runs = $2 }
 END {
-    printf "%-34s %-4s %12s %12s %8s\n", "case (cook: us)", "run", "Vimba", "Vimba X", "X/Vimba"
     for (n in names) {
         count = 0
         for (r = 1; r <= runs; ++r) {
