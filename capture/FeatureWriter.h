@@ -7,7 +7,9 @@
 // increment refused (never clamped nor rounded); a float, refused off its
 // range (and its increment, where it gives one); an enumeration's entry,
 // spelt as the camera spells it; a boolean as true/false, 1/0 or on/off in
-// any case; a string as it is. A command runs only when asked.
+// any case; a string as it is. A command runs only when asked. On Vimba X
+// the feature may be one of the camera's stream or local device (see
+// FindModuleFeature).
 //
 // Thread context: the caller's, which holds the camera for the call (the
 // session's captureLock); no call is made outside it.
@@ -18,8 +20,8 @@
 #include <cstdint>
 #include <string>
 
+#include "CameraApi.h"
 #include "FeatureTable.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -39,12 +41,12 @@ struct FeatureWrite {
 
 // Writes the row's value to its feature; a command feature is run only with
 // runCommand. No read-back.
-FeatureWrite WriteFeature(AVT::VmbAPI::Camera& camera, const FeatureRow& row, bool runCommand);
+FeatureWrite WriteFeature(vmb::Camera& camera, const FeatureRow& row, bool runCommand);
 
 // The feature's value as text ("1936", "1.8", "Rolling", "true"), read by
 // its type; empty for a command, a feature the camera lacks or one it cannot
 // read now.
-std::string ReadFeature(AVT::VmbAPI::Camera& camera, const std::string& name);
+std::string ReadFeature(vmb::Camera& camera, const std::string& name);
 
 // The value forms, for the writes above. False when the text is not of the
 // form (a boolean's in any case: "true", "false", "1", "0", "on", "off").
