@@ -354,6 +354,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunnerMessageTest,
         MessageCase{"ActiveOffEndsTheWarning", "--cooks 40 --cameras 0 --active-off 20",
             {"warning: Cannot find cameras!", "warning cleared"}},
         MessageCase{"NoTransportLayer", "--cooks 20 --no-transport-layer",
+            {"error: No Vimba X: the camera API did not start (-16, no transport layer is "
+             "installed: install Vimba X with its GigE or USB transport layer)"}},
+        MessageCase{"NoTransportLayerOnVimba", "--cooks 20 --no-transport-layer --camera-api vimba",
             {"error: No Vimba: the camera API did not start (-16, no transport layer is "
              "installed: install the Vimba runtime with its GigE or USB transport layer)"}}),
     CaseName());
