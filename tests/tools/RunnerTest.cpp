@@ -131,6 +131,9 @@ TEST_P(RunnerPictureTest, LastPictureIsTheCamerasFrameUpright)
 INSTANTIATE_TEST_SUITE_P(Runs, RunnerPictureTest,
     ::testing::Values(PictureCase{"Colour", Camera::Colour, "", 1280, 1024, 1280, 1024},
         PictureCase{"Mono", Camera::Mono, "", 1280, 1024, 1280, 1024},
+        // Interface 11 runs on Vimba X unless Vimba is asked for.
+        PictureCase{"ColourVimba", Camera::Colour, "--camera-api vimba", 1280, 1024, 1280, 1024},
+        PictureCase{"MonoVimba", Camera::Mono, "--camera-api vimba", 1280, 1024, 1280, 1024},
         PictureCase{"ColourInterface10", Camera::Colour, "--interface 10", 1280, 1024, 1280, 1024},
         PictureCase{"MonoInterface10", Camera::Mono, "--interface 10", 1280, 1024, 1280, 1024},
         // Interface 10 asks for 1280 x 1024 of a basic camera and places its
@@ -351,6 +354,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunnerMessageTest,
         MessageCase{"ActiveOffEndsTheWarning", "--cooks 40 --cameras 0 --active-off 20",
             {"warning: Cannot find cameras!", "warning cleared"}},
         MessageCase{"NoTransportLayer", "--cooks 20 --no-transport-layer",
+            {"error: No Vimba X: the camera API did not start (-16, no transport layer is "
+             "installed: install Vimba X with its GigE or USB transport layer)"}},
+        MessageCase{"NoTransportLayerOnVimba", "--cooks 20 --no-transport-layer --camera-api vimba",
             {"error: No Vimba: the camera API did not start (-16, no transport layer is "
              "installed: install the Vimba runtime with its GigE or USB transport layer)"}}),
     CaseName());
@@ -447,6 +453,42 @@ TEST(RunnerTest, FeaturesFileRewrittenWhileItRunsIsReadAgain)
     EXPECT_NE(out.find("info table: \"feature:Gamma\" \"2.2\""), std::string::npos) << out;
     EXPECT_NE(out.find("info table: \"feature:Hue\" \"5\""), std::string::npos) << out;
     std::filesystem::remove_all(folder);
+}
+
+// Each camera SDK's library, told apart by its operator type.
+struct CameraApiCase {
+    const char* name;
+    const char* arguments;
+    const char* cameraApi;
+    const char* opType;
+};
+
+class RunnerCameraApiTest : public ::testing::TestWithParam<CameraApiCase> { };
+
+TEST_P(RunnerCameraApiTest, RunsTheLibraryOfTheSdkAskedFor)
+{
+    const Result r = run(std::string("--cooks 10 --json ") + GetParam().arguments, false);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const nlohmann::json summary = nlohmann::json::parse(r.out);
+    EXPECT_EQ(summary["cameraApi"], GetParam().cameraApi);
+    EXPECT_GT(summary["framesDelivered"].get<long>(), 0) << r.out;
+    const Result text = run(std::string("--cooks 3 ") + GetParam().arguments);
+    EXPECT_NE(text.out.find(std::string("type \"") + GetParam().opType + "\""), std::string::npos)
+        << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, RunnerCameraApiTest,
+    ::testing::Values(CameraApiCase{"Interface11ByDefaultOnVimbaX", "", "vimbax", "KESTRIK CamX"},
+        CameraApiCase{"Interface11OnVimbaX", "--camera-api vimbax", "vimbax", "KESTRIK CamX"},
+        CameraApiCase{"Interface11OnVimba", "--camera-api vimba", "vimba", "KESTRIK Cam"},
+        CameraApiCase{"Interface10OnVimba", "--interface 10", "vimba", "KESTRIK Cam"}),
+    CaseName());
+
+TEST(RunnerTest, Interface10OnVimbaXIsRefused)
+{
+    const Result r = run("--interface 10 --camera-api vimbax --cooks 3");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("interface 10 has no Vimba X library"), std::string::npos) << r.out;
 }
 
 struct RefusalCase {

@@ -46,8 +46,8 @@ std::string besideThisProgram(const std::string& name)
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string self(path, length);
     const std::size_t slash = self.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "\\"
-        + name + ".dll";
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "\\" + name
+        + ".dll";
 }
 
 } // namespace
@@ -91,6 +91,8 @@ std::string besideThisProgram(const std::string& name)
 std::string defaultPluginPath() { return besideThisProgram("Kestrik_TOP"); }
 
 std::string defaultPluginPath11() { return besideThisProgram("Kestrik_TOP11"); }
+
+std::string defaultPluginPath11VimbaX() { return besideThisProgram("Kestrik_TOP11_VimbaX"); }
 
 bool PluginLibrary::resolve()
 {

@@ -45,9 +45,11 @@ private:
 };
 
 // The plug-in library built beside this program: interface 10's
-// (Kestrik_TOP) / interface 11's (Kestrik_TOP11).
+// (Kestrik_TOP), interface 11's on Vimba (Kestrik_TOP11) and on Vimba X
+// (Kestrik_TOP11_VimbaX).
 std::string defaultPluginPath();
 std::string defaultPluginPath11();
+std::string defaultPluginPath11VimbaX();
 
 } // namespace kestrik::host
 

@@ -31,6 +31,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
            "the host cooks it")
         ->default_val(11)
         ->check(CLI::IsMember({10, 11}));
+    app.add_option("--camera-api", options.cameraApi,
+           "the camera SDK of the library built beside this program: vimbax (Vimba X, the "
+           "vendor's current SDK; the default on interface 11) or vimba (Vimba, VimbaCPP 1.9; "
+           "the only one on interface 10)")
+        ->check(CLI::IsMember({"vimbax", "vimba"}));
     bool untracked = false;
     app.add_flag("--no-write-tracking", untracked,
         "interface 11: the host does not record which thread first writes each page of its "
@@ -170,6 +175,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
         return app.exit(e);
     }
     options.trackWrites = !untracked;
+    if (options.cameraApi.empty()) {
+        options.cameraApi = options.interface == 10 ? "vimba" : "vimbax";
+    } else if (options.interface == 10 && options.cameraApi == "vimbax" && options.plugin.empty()) {
+        std::fprintf(stderr,
+            "kestrik-run: interface 10 has no Vimba X library: use --camera-api vimba, or name "
+            "a library\n");
+        return 2;
+    }
     if (!parseSize(options.size)) {
         std::fprintf(stderr, "kestrik-run: --size takes WIDTHxHEIGHT, e.g. 1280x1024\n");
         return 2;

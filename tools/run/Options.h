@@ -14,6 +14,10 @@ namespace kestrik::run {
 struct Options {
     std::string plugin; // empty: the one built beside the runner for the interface
     int interface = 11; // the host's interface: 10 (builds up to 2021.30000) or 11
+    // The camera SDK the library built beside the runner speaks: "vimbax"
+    // (Vimba X) or "vimba" (Vimba); empty: Vimba X on interface 11, Vimba on
+    // interface 10, which has no Vimba X library.
+    std::string cameraApi;
     bool trackWrites = true; // interface 11: the host records each buffer page's first writer
     double rate = 60.0; // cooks a second
     long cooks = 0; // 0: from seconds

@@ -503,7 +503,8 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
 
     const std::string path = !options.plugin.empty() ? options.plugin
         : options.interface == 10                    ? host::defaultPluginPath()
-                                                     : host::defaultPluginPath11();
+        : options.cameraApi == "vimba"               ? host::defaultPluginPath11()
+                                                     : host::defaultPluginPath11VimbaX();
     host::PluginLibrary library(path);
     if (!library.loaded()) {
         std::cerr << "kestrik-run: " << library.error() << "\n";
@@ -542,6 +543,7 @@ int runPlugin(const Options& options, std::ostream& report, nlohmann::json& summ
     Shared& shared = runner.shared();
     RunFigures& f = shared.figures;
     f.interface = options.interface;
+    f.cameraApi = options.cameraApi;
     f.cooks = cooks;
     f.hostThreads = options.hostThreads;
     f.framesDelivered = shared.delivered;

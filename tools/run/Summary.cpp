@@ -25,6 +25,7 @@ nlohmann::json summaryJson(const RunFigures& f)
     }
     nlohmann::json summary = {
         {"interface", f.interface},
+        {"cameraApi", f.cameraApi},
         {"cooks", f.cooks},
         {"seconds", f.seconds},
         {"hostThreads", f.hostThreads},

@@ -41,6 +41,7 @@ struct PictureCheck {
 
 struct RunFigures {
     int interface = 11; // the host's interface the run spoke
+    std::string cameraApi; // "vimbax" or "vimba": the SDK of the library asked for
     long cooks = 0;
     double seconds = 0.0;
     int hostThreads = 1;
