@@ -370,6 +370,12 @@ vimbax_search_order() {
     expect_error 10 "VmbCPP.dll beside the plug-in cannot be loaded: a DLL it needs (VmbC.dll) is missing" \
         not-started "${dll} with ${runtime} beside it but not what it needs"
 
+    rm -f "${home}/api/bin/${runtime_needs}"
+    runner "${interface}" 10 "${alone}/${dll}" "VIMBA_X_HOME=${home_windows}"
+    expect_error 10 "VmbCPP.dll in %VIMBA_X_HOME%\\api\\bin cannot be loaded: a DLL it needs (VmbC.dll) is missing" \
+        not-started "${dll} with ${runtime} in VIMBA_X_HOME but not what it needs"
+    put_runtime "${home}/api/bin"
+
     # Beside the plug-in before VIMBA_X_HOME.
     plugin_folder "${beside}" "${dll}"
     put_runtime "${beside}" "${lacking_dll}"
