@@ -14,7 +14,8 @@
 
 namespace {
 
-using namespace AVT::VmbAPI;
+using namespace kestrik::vmb;
+using kestrik::CameraSystem;
 using kestrik::sim::Runtime;
 
 constexpr std::size_t kPixels = kestrik::kOutputWidth * kestrik::kOutputHeight;
@@ -45,9 +46,9 @@ public:
         spec.width = width;
         spec.height = height;
         sim.addCamera(spec);
-        VimbaSystem::GetInstance().Startup();
+        CameraSystem::GetInstance().Startup();
         CameraPtrVector cameras;
-        VimbaSystem::GetInstance().GetCameras(cameras);
+        CameraSystem::GetInstance().GetCameras(cameras);
         camera = cameras.front();
         camera->Open(VmbAccessModeFull);
         FeaturePtr format;
@@ -67,7 +68,7 @@ public:
         camera->StopContinuousImageAcquisition();
         camera->Close();
         SP_RESET(camera);
-        VimbaSystem::GetInstance().Shutdown();
+        CameraSystem::GetInstance().Shutdown();
         Runtime::instance().reset();
     }
 

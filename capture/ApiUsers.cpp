@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "ApiNames.h"
+#include "ResultNames.h"
+
 namespace kestrik::ApiUsers {
 
 namespace {
@@ -11,7 +14,7 @@ int users = 0; // guarded by usersLock
 
 } // namespace
 
-VmbErrorType Join(AVT::VmbAPI::VimbaSystem& system)
+VmbErrorType Join(CameraSystem& system)
 {
     std::lock_guard<std::mutex> lock(usersLock);
     if (users == 0) {
@@ -26,36 +29,21 @@ VmbErrorType Join(AVT::VmbAPI::VimbaSystem& system)
 
 std::string StartupFailure(VmbErrorType result)
 {
-    const char* reason = nullptr;
-    switch (result) {
-    case VmbErrorNoTL:
-        reason = "no transport layer is installed: install the Vimba runtime with its GigE or "
-                 "USB transport layer";
-        break;
-    case VmbErrorResources:
-        reason = "not enough resources";
-        break;
-    case VmbErrorInternalFault:
-        reason = "internal fault of the camera API";
-        break;
-    case VmbErrorNotFound:
-        reason = "a part of the camera API was not found: reinstall the Vimba runtime";
-        break;
-    case VmbErrorIO:
-        reason = "input/output error";
-        break;
-    default:
-        break;
-    }
-    std::string text = "the camera API did not start (" + std::to_string(result);
-    if (reason != nullptr) {
-        text += ", ";
-        text += reason;
+    std::string text = "the camera API did not start (";
+    if (result == VmbErrorNotFound) {
+        text += std::to_string(result) + ", a part of the camera API was not found: reinstall "
+            + ApiNames::Runtime();
+    } else {
+        text += ResultText(result);
+        if (ApiNames::NoTransportLayer(result)) {
+            text += std::string(": install ") + ApiNames::Runtime()
+                + " with its GigE or USB transport layer";
+        }
     }
     return text + ")";
 }
 
-void Leave(AVT::VmbAPI::VimbaSystem& system)
+void Leave(CameraSystem& system)
 {
     std::lock_guard<std::mutex> lock(usersLock);
     if (users > 0 && --users == 0) {

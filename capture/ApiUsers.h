@@ -13,21 +13,21 @@
 
 #include <string>
 
-#include "VimbaCPP/Include/VimbaCPP.h"
+#include "CameraApi.h"
 
 namespace kestrik::ApiUsers {
 
 // Counts the caller in, starting the API when it is the first. The
 // start-up's result (VmbErrorSuccess for a caller after the first); on a
 // failure nothing is counted.
-VmbErrorType Join(AVT::VmbAPI::VimbaSystem& system);
+VmbErrorType Join(CameraSystem& system);
 
 // What a failed start-up's result means to a user: the code and its reason,
 // as "-16, no transport layer is installed".
 std::string StartupFailure(VmbErrorType result);
 
 // Counts a caller that joined out again; the last one shuts the API down.
-void Leave(AVT::VmbAPI::VimbaSystem& system);
+void Leave(CameraSystem& system);
 
 } // namespace kestrik::ApiUsers
 

@@ -7,7 +7,7 @@
 
 namespace kestrik {
 
-using AVT::VmbAPI::FeaturePtr;
+using vmb::FeaturePtr;
 
 namespace {
 
@@ -16,18 +16,18 @@ constexpr std::chrono::milliseconds kCommandPollInterval{5};
 
 } // namespace
 
-FeaturePtr FindFeature(AVT::VmbAPI::Camera& camera, const char* name)
+FeaturePtr FindFeature(vmb::FeatureContainer& module, const char* name)
 {
     FeaturePtr feature;
-    if (camera.GetFeatureByName(name, feature) != VmbErrorSuccess) {
+    if (module.GetFeatureByName(name, feature) != VmbErrorSuccess) {
         SP_RESET(feature);
     }
     return feature;
 }
 
-bool HasFeature(AVT::VmbAPI::Camera& camera, const char* name)
+bool HasFeature(vmb::FeatureContainer& module, const char* name)
 {
-    return !SP_ISNULL(FindFeature(camera, name));
+    return !SP_ISNULL(FindFeature(module, name));
 }
 
 int64_t ClampInteger(int64_t wish, int64_t minimum, int64_t maximum, int64_t increment)
@@ -67,9 +67,9 @@ std::optional<IntegerLimits> ReadLimits(const FeaturePtr& feature)
     return IntegerLimits{minimum, maximum, increment};
 }
 
-VmbErrorType SetInteger(AVT::VmbAPI::Camera& camera, const char* name, int64_t wish)
+VmbErrorType SetInteger(vmb::FeatureContainer& module, const char* name, int64_t wish)
 {
-    const FeaturePtr feature = FindFeature(camera, name);
+    const FeaturePtr feature = FindFeature(module, name);
     if (SP_ISNULL(feature)) {
         return VmbErrorNotFound;
     }
@@ -80,9 +80,9 @@ VmbErrorType SetInteger(AVT::VmbAPI::Camera& camera, const char* name, int64_t w
     return SP_ACCESS(feature)->SetValue(static_cast<VmbInt64_t>(value));
 }
 
-VmbErrorType SetFloat(AVT::VmbAPI::Camera& camera, const char* name, double wish)
+VmbErrorType SetFloat(vmb::FeatureContainer& module, const char* name, double wish)
 {
-    const FeaturePtr feature = FindFeature(camera, name);
+    const FeaturePtr feature = FindFeature(module, name);
     return SP_ISNULL(feature) ? VmbErrorNotFound : SetFloat(feature, wish);
 }
 
@@ -101,29 +101,29 @@ VmbErrorType SetFloat(const FeaturePtr& feature, double wish)
     return SP_ACCESS(feature)->SetValue(value);
 }
 
-VmbErrorType SetBoolean(AVT::VmbAPI::Camera& camera, const char* name, bool value)
+VmbErrorType SetBoolean(vmb::FeatureContainer& module, const char* name, bool value)
 {
-    const FeaturePtr feature = FindFeature(camera, name);
+    const FeaturePtr feature = FindFeature(module, name);
     return SP_ISNULL(feature) ? VmbErrorNotFound : SP_ACCESS(feature)->SetValue(value);
 }
 
-VmbErrorType SetEntry(AVT::VmbAPI::Camera& camera, const char* name, const char* entry)
+VmbErrorType SetEntry(vmb::FeatureContainer& module, const char* name, const char* entry)
 {
-    const FeaturePtr feature = FindFeature(camera, name);
+    const FeaturePtr feature = FindFeature(module, name);
     return SP_ISNULL(feature) ? VmbErrorNotFound : SP_ACCESS(feature)->SetValue(entry);
 }
 
-bool HasEntry(AVT::VmbAPI::Camera& camera, const char* name, const char* entry)
+bool HasEntry(vmb::FeatureContainer& module, const char* name, const char* entry)
 {
-    const FeaturePtr feature = FindFeature(camera, name);
+    const FeaturePtr feature = FindFeature(module, name);
     bool available = false;
     return !SP_ISNULL(feature)
         && SP_ACCESS(feature)->IsValueAvailable(entry, available) == VmbErrorSuccess && available;
 }
 
-std::optional<int64_t> ReadInteger(AVT::VmbAPI::Camera& camera, const char* name)
+std::optional<int64_t> ReadInteger(vmb::FeatureContainer& module, const char* name)
 {
-    const FeaturePtr feature = FindFeature(camera, name);
+    const FeaturePtr feature = FindFeature(module, name);
     VmbInt64_t value = 0;
     if (SP_ISNULL(feature) || SP_ACCESS(feature)->GetValue(value) != VmbErrorSuccess) {
         return std::nullopt;
@@ -131,9 +131,9 @@ std::optional<int64_t> ReadInteger(AVT::VmbAPI::Camera& camera, const char* name
     return value;
 }
 
-std::string ReadText(AVT::VmbAPI::Camera& camera, const char* name, FeatureType type)
+std::string ReadText(vmb::FeatureContainer& module, const char* name, FeatureType type)
 {
-    const FeaturePtr feature = FindFeature(camera, name);
+    const FeaturePtr feature = FindFeature(module, name);
     return SP_ISNULL(feature) ? std::string() : ReadText(feature, type);
 }
 
@@ -169,10 +169,10 @@ std::string ReadText(const FeaturePtr& feature, FeatureType type)
     return std::string();
 }
 
-CommandResult RunAndWait(AVT::VmbAPI::Camera& camera, const char* name,
+CommandResult RunAndWait(vmb::FeatureContainer& module, const char* name,
     std::chrono::milliseconds limit, ResetTiming& timing)
 {
-    const FeaturePtr command = FindFeature(camera, name);
+    const FeaturePtr command = FindFeature(module, name);
     if (SP_ISNULL(command)) {
         return CommandResult::Missing;
     }

@@ -1,16 +1,27 @@
 #include "CameraListObserver.h"
 
+#include "ListEvents.h"
+
 namespace kestrik {
 
-void CameraListObserver::CameraListChanged(
-    AVT::VmbAPI::CameraPtr pCam, AVT::VmbAPI::UpdateTriggerType reason)
+void CameraListObserver::CameraListChanged(vmb::CameraPtr pCam, vmb::UpdateTriggerType reason)
 {
     listChanged.store(true, std::memory_order_release);
-    if (reason == AVT::VmbAPI::UpdateTriggerPluggedIn
-        || reason == AVT::VmbAPI::UpdateTriggerPluggedOut) {
+    if (reason == vmb::UpdateTriggerPluggedIn || reason == vmb::UpdateTriggerPluggedOut) {
         arrivedOrLeft.store(true, std::memory_order_release);
     }
-    if (reason != AVT::VmbAPI::UpdateTriggerPluggedOut || SP_ISNULL(pCam)) {
+    if (SP_ISNULL(pCam)) {
+        if (NoCameraMayBeLeaving(reason)) {
+            // Perhaps the watched camera: the holder lists the cameras to
+            // know (see TakeGone).
+            std::lock_guard<std::mutex> lock(watchedLock);
+            if (watchedCamera != nullptr) {
+                gone.store(true, std::memory_order_release);
+            }
+        }
+        return;
+    }
+    if (reason != vmb::UpdateTriggerPluggedOut) {
         return;
     }
     try {
@@ -31,7 +42,7 @@ void CameraListObserver::CameraListChanged(
     }
 }
 
-void CameraListObserver::Watch(const AVT::VmbAPI::CameraPtr& camera, const std::string& cameraId)
+void CameraListObserver::Watch(const vmb::CameraPtr& camera, const std::string& cameraId)
 {
     std::lock_guard<std::mutex> lock(watchedLock);
     watchedCamera = SP_ACCESS(camera);

@@ -17,25 +17,26 @@
 #include <mutex>
 #include <string>
 
-#include "VimbaCPP/Include/VimbaCPP.h"
+#include "CameraApi.h"
 
 namespace kestrik {
 
-class CameraListObserver : public AVT::VmbAPI::ICameraListObserver {
+class CameraListObserver : public vmb::ICameraListObserver {
 public:
     CameraListObserver() = default;
 
     // Discovery thread. A camera reported plugged out whose ID is the
-    // watched one marks it gone.
-    void CameraListChanged(
-        AVT::VmbAPI::CameraPtr pCam, AVT::VmbAPI::UpdateTriggerType reason) override;
+    // watched one marks it gone; so does, on Vimba X, any event without a
+    // camera while one is watched (see ListEvents.h).
+    void CameraListChanged(vmb::CameraPtr pCam, vmb::UpdateTriggerType reason) override;
 
     // Host thread: watches this camera, known by its object and its ID,
     // from now on (none: an empty pointer) and forgets an earlier report.
-    void Watch(const AVT::VmbAPI::CameraPtr& camera, const std::string& cameraId);
+    void Watch(const vmb::CameraPtr& camera, const std::string& cameraId);
 
-    // Host thread: whether the watched camera was reported gone since the
-    // last call. One relaxed load while nothing was reported.
+    // Host thread: whether the watched camera was reported gone, or may
+    // have been, since the last call: the caller lists the cameras to know.
+    // One relaxed load while nothing was reported.
     bool TakeGone();
 
     // Host thread: whether the camera list changed (any camera plugged in
@@ -48,8 +49,7 @@ public:
 
 private:
     std::mutex watchedLock;
-    const AVT::VmbAPI::Camera* watchedCamera
-        = nullptr; // guarded by watchedLock; never dereferenced
+    const vmb::Camera* watchedCamera = nullptr; // guarded by watchedLock; never dereferenced
     std::string watchedId; // guarded by watchedLock
     std::atomic<bool> gone{false};
     std::atomic<bool> listChanged{false};

@@ -21,7 +21,7 @@ const char* UserSetName(UserSet set)
     return nullptr;
 }
 
-bool LoadUserSet(AVT::VmbAPI::Camera& camera, UserSet set, ResetTiming& timing)
+bool LoadUserSet(vmb::Camera& camera, UserSet set, ResetTiming& timing)
 {
     const char* name = UserSetName(set);
     if (name == nullptr) {
@@ -30,15 +30,6 @@ bool LoadUserSet(AVT::VmbAPI::Camera& camera, UserSet set, ResetTiming& timing)
     return SetEntry(camera, kFeatureUserSetSelector, name) == VmbErrorSuccess
         && RunAndWait(camera, kFeatureUserSetLoad, kUserSetLoadTimeout, timing)
         == CommandResult::Done;
-}
-
-VmbErrorType LoadSettingsFile(AVT::VmbAPI::Camera& camera, const std::string& path)
-{
-    VmbFeaturePersistSettings_t persistence{};
-    persistence.persistType = VmbFeaturePersistNoLUT;
-    persistence.maxIterations = kSettingsFilePasses;
-    persistence.loggingLevel = 0;
-    return camera.LoadCameraSettings(path, &persistence);
 }
 
 } // namespace kestrik

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <string>
 
+#include "CameraApi.h"
 #include "CaptureSettings.h"
 #include "ResetTiming.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -29,12 +29,16 @@ const char* UserSetName(UserSet set);
 // "UserSetSelector" to the set, then "UserSetLoad", waited for. Nothing for
 // UserSet::Camera. False when the camera lacks them, refuses either, or does
 // not report the load done in time.
-bool LoadUserSet(AVT::VmbAPI::Camera& camera, UserSet set, ResetTiming& timing);
+bool LoadUserSet(vmb::Camera& camera, UserSet set, ResetTiming& timing);
 
-// Camera::LoadCameraSettings with the path and the node's own persistence
+// Loads the settings file at path (UTF-8) with the node's own persistence
 // settings (every feature but the look-up tables, kSettingsFilePasses
 // passes); the camera API's result. The node never opens the file itself.
-VmbErrorType LoadSettingsFile(AVT::VmbAPI::Camera& camera, const std::string& path);
+// Vimba: Camera::LoadCameraSettings, the camera's features. Vimba X:
+// Camera::LoadSettings with the path in VmbFilePathChar_t (UTF-16 on
+// Windows) and the remote device's, the local device's and the streams'
+// features. Defined once per camera API (vimbacpp/, vmbcpp/).
+VmbErrorType LoadSettingsFile(vmb::Camera& camera, const std::string& path);
 
 } // namespace kestrik
 

@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "ApiLibrary.h"
+#include "ApiNames.h"
 #include "ApiUsers.h"
 #include "CameraClaims.h"
+#include "CameraModules.h"
 #include "CameraSetup.h"
 #include "Exposure.h"
 #include "FrameRate.h"
 #include "ImageRegion.h"
+#include "ResultNames.h"
 #include "StatusLines.h"
 #include "Transport.h"
 #include "Trigger.h"
@@ -18,43 +21,21 @@
 
 namespace kestrik {
 
-using AVT::VmbAPI::CameraPtr;
-using AVT::VmbAPI::CameraPtrVector;
-using AVT::VmbAPI::FeaturePtr;
-using AVT::VmbAPI::IFrameObserverPtr;
+using vmb::CameraPtr;
+using vmb::CameraPtrVector;
+using vmb::FeaturePtr;
+using vmb::IFrameObserverPtr;
 
 namespace {
 
-// A refused open's result, and what it means where the node can tell.
+// A refused open's result, what it means where the node can tell, and that
+// the camera is open elsewhere where the result says so: "-6, access refused
+// (the camera is open in another program)".
 std::string OpenRefusal(VmbErrorType result)
 {
-    const char* meaning = nullptr;
-    switch (result) {
-    case VmbErrorInvalidAccess:
-        meaning = "access refused (the camera is open in another program)";
-        break;
-    case VmbErrorNotFound:
-        meaning = "not found";
-        break;
-    case VmbErrorTimeout:
-        meaning = "timed out";
-        break;
-    case VmbErrorResources:
-        meaning = "not enough resources";
-        break;
-    case VmbErrorInternalFault:
-        meaning = "internal fault of the camera API";
-        break;
-    case VmbErrorIO:
-        meaning = "input/output error";
-        break;
-    default:
-        break;
-    }
-    std::string text = std::to_string(result);
-    if (meaning != nullptr) {
-        text += ", ";
-        text += meaning;
+    std::string text = ResultText(result);
+    if (ApiNames::OpenElsewhere(result)) {
+        text += " (the camera is open in another program)";
     }
     return text;
 }
@@ -81,7 +62,7 @@ bool CaptureSession::Begin()
             startupFailure = failure;
             return false;
         }
-        system = &AVT::VmbAPI::VimbaSystem::GetInstance();
+        system = &CameraSystem::GetInstance();
         const VmbErrorType started = ApiUsers::Join(*system);
         apiStarted = started == VmbErrorSuccess;
         if (apiStarted) {
@@ -334,7 +315,7 @@ bool CaptureSession::Resetting()
     return resetting;
 }
 
-AVT::VmbAPI::shared_ptr<FrameObserver> CaptureSession::Observer()
+vmb::shared_ptr<FrameObserver> CaptureSession::Observer()
 {
     MutexLock lock(captureLock);
     return observer;
@@ -460,11 +441,12 @@ void CaptureSession::StartSteps()
     WriteBandwidth(*SP_ACCESS(camera), settings);
     WriteFeatureTable(nullptr);
     ReadBackImageAndTiming();
-    const std::optional<int64_t> ticks = ReadInteger(*SP_ACCESS(camera), kFeatureTickFrequency);
-    tickFrequency = ticks && *ticks > 0 ? static_cast<uint64_t>(*ticks) : 0;
+    tickFrequency = kestrik::TickFrequency(*SP_ACCESS(camera));
 
-    observer = AVT::VmbAPI::shared_ptr<FrameObserver>(
-        new FrameObserver(camera, frameCounts, frameSignal));
+    // Room for every frame the start announces, which may be more than
+    // asked for.
+    observer = vmb::shared_ptr<FrameObserver>(new FrameObserver(camera, frameCounts, frameSignal,
+        static_cast<std::size_t>(FramesAnnounced(*SP_ACCESS(camera), kFrameCount))));
     SP_ACCESS(observer)->SetNewest(settings.newestFrame);
     const IFrameObserverPtr observerPtr(observer);
     if (SP_ACCESS(camera)->StartContinuousImageAcquisition(kFrameCount, observerPtr)
@@ -569,7 +551,7 @@ bool CaptureSession::OtherCameraToTry(const CameraPtrVector& cameras)
 
 void CaptureSession::LoadCameraSetup()
 {
-    AVT::VmbAPI::Camera& held = *SP_ACCESS(camera);
+    vmb::Camera& held = *SP_ACCESS(camera);
     CaptureInfo shown = Info();
     shown.userSet.clear();
     shown.settingsFile.clear();
@@ -610,7 +592,7 @@ void CaptureSession::SetImageAndTiming()
 
 void CaptureSession::ReadBackImageAndTiming()
 {
-    AVT::VmbAPI::Camera& held = *SP_ACCESS(camera);
+    vmb::Camera& held = *SP_ACCESS(camera);
     const RegionReadback region = ReadRegion(held);
     CaptureInfo shown = Info();
     shown.width = region.width;

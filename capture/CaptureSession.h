@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "CameraApi.h"
 #include "CameraListObserver.h"
 #include "CaptureSettings.h"
 #include "FrameObserver.h"
@@ -35,7 +36,6 @@
 #include "Mutex.h"
 #include "ResetTiming.h"
 #include "StatusLog.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -62,7 +62,7 @@ inline constexpr char kPixelFormatMono[] = "Mono8";
 inline constexpr const char* kPixelFormatsBayer[]
     = {"BayerRG8", "BayerGR8", "BayerGB8", "BayerBG8"};
 // The frequency of a GigE camera's time stamp clock; other cameras count
-// nanoseconds.
+// nanoseconds (see TickFrequency in CameraModules.h for Vimba X's).
 inline constexpr char kFeatureTickFrequency[] = "GevTimestampTickFrequency";
 // Grey in two bytes a pixel, the value in the low bits, deepest first.
 inline constexpr const char* kPixelFormatsMono16[] = {"Mono16", "Mono14", "Mono12", "Mono10"};
@@ -105,7 +105,7 @@ inline constexpr int32_t kDefaultOutputHeight = 1024;
 // The observer a frame can be taken from outside the session's lock, and
 // the capture it belongs to.
 struct DeliverySource {
-    AVT::VmbAPI::shared_ptr<FrameObserver> observer; // none while no frame can be shown
+    vmb::shared_ptr<FrameObserver> observer; // none while no frame can be shown
     uint64_t capture = 0; // counts the starts of the session's captures
 };
 
@@ -194,8 +194,8 @@ public:
     // while no camera is held. Any thread.
     int32_t OutputWidth() const { return outputWidth.load(std::memory_order_relaxed); }
     int32_t OutputHeight() const { return outputHeight.load(std::memory_order_relaxed); }
-    // The held camera's time stamp clock: "GevTimestampTickFrequency" (Hz)
-    // where it has it, else 0 (nanoseconds). Any thread.
+    // The held camera's time stamp clock in Hz, or 0 for nanoseconds (see
+    // TickFrequency in CameraModules.h). Any thread.
     uint64_t TickFrequency() const { return tickFrequency.load(std::memory_order_relaxed); }
     // What the info queries show; any thread.
     CaptureInfo Info() const EXCLUDES(infoLock);
@@ -214,7 +214,7 @@ public:
     bool Capturing() EXCLUDES(captureLock);
     bool Resetting() EXCLUDES(captureLock);
     // The running capture's observer; none while stopped.
-    AVT::VmbAPI::shared_ptr<FrameObserver> Observer() EXCLUDES(captureLock);
+    vmb::shared_ptr<FrameObserver> Observer() EXCLUDES(captureLock);
 
 private:
     // Takes the camera the settings name (by default the first listed camera
@@ -236,11 +236,11 @@ private:
     // at creation (the kept claim is let go once one is). With "Camera"
     // empty a camera in refusedFormat is taken only when no other free
     // camera is listed. Sets failedStartClaim for the camera taken.
-    void TakeCamera(const AVT::VmbAPI::CameraPtrVector& cameras) REQUIRES(captureLock);
+    void TakeCamera(const vmb::CameraPtrVector& cameras) REQUIRES(captureLock);
     // Whether the list holds a camera that a start with "Camera" empty would
     // try before those in refusedFormat: one no instance holds and not in
     // refusedFormat. False while a camera is named.
-    bool OtherCameraToTry(const AVT::VmbAPI::CameraPtrVector& cameras) REQUIRES(captureLock);
+    bool OtherCameraToTry(const vmb::CameraPtrVector& cameras) REQUIRES(captureLock);
     // Sets the pixel format the settings ask for and, when the camera took
     // one, the pixel type that goes with it. Returns the name set; null when
     // the camera has no "PixelFormat" feature or refused every format asked.
@@ -256,7 +256,7 @@ private:
     void SetImageAndTiming() REQUIRES(captureLock);
     // Keeps the camera's own pixel format where the node can show it: the
     // name, and the pixel type that goes with it; null otherwise.
-    const char* KeepPixelFormat(const AVT::VmbAPI::FeaturePtr& format) REQUIRES(captureLock);
+    const char* KeepPixelFormat(const vmb::FeaturePtr& format) REQUIRES(captureLock);
     // Shows what the camera reads back of its region, frame rate and
     // transport, and takes the output size from it.
     void ReadBackImageAndTiming() REQUIRES(captureLock);
@@ -309,7 +309,7 @@ private:
     void CancelReset() REQUIRES(captureLock);
     void SetInfo(CaptureInfo captureInfo) EXCLUDES(infoLock);
     // Shows the cameras listed, each with its state for this instance.
-    void ShowCameraList(const AVT::VmbAPI::CameraPtrVector& cameras) REQUIRES(captureLock);
+    void ShowCameraList(const vmb::CameraPtrVector& cameras) REQUIRES(captureLock);
     // Reads the camera list again when it changed or an instance of the
     // process took or let go of a camera since it was last shown.
     void RefreshCameraList() REQUIRES(captureLock);
@@ -343,10 +343,10 @@ private:
     std::set<std::string> refusedFormat GUARDED_BY(captureLock);
     // The camera API, once Begin found its library; null before (no call
     // into the API is made without it).
-    AVT::VmbAPI::VimbaSystem* system GUARDED_BY(captureLock) = nullptr;
+    CameraSystem* system GUARDED_BY(captureLock) = nullptr;
     // The camera this instance holds: claimed, open and acquiring, from a
     // successful start until the next stop; none otherwise.
-    AVT::VmbAPI::CameraPtr camera GUARDED_BY(captureLock);
+    vmb::CameraPtr camera GUARDED_BY(captureLock);
     std::string cameraId GUARDED_BY(captureLock); // of camera, whose claim this instance holds
     // The ID of the camera whose claim this instance keeps across its own
     // device reset, from the stop before the wait until a start takes that
@@ -371,7 +371,7 @@ private:
     uint64_t claimsSeen GUARDED_BY(captureLock) = 0;
     // The observer of the running capture, shared with the camera API; none
     // while capture is stopped.
-    AVT::VmbAPI::shared_ptr<FrameObserver> observer GUARDED_BY(captureLock);
+    vmb::shared_ptr<FrameObserver> observer GUARDED_BY(captureLock);
     // What the node asks of its camera.
     CaptureSettings settings GUARDED_BY(captureLock);
     // What the running capture's camera was given: settings at its start and
@@ -396,7 +396,7 @@ private:
     FrameWatch frameWatch GUARDED_BY(captureLock);
     // Registered with the camera API between Begin and End, when the API
     // took it.
-    const AVT::VmbAPI::shared_ptr<CameraListObserver> cameraList;
+    const vmb::shared_ptr<CameraListObserver> cameraList;
     bool cameraListRegistered GUARDED_BY(captureLock) = false;
 
     ResetTiming& resetTiming; // borrowed; outlives the session

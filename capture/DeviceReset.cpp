@@ -6,7 +6,7 @@
 
 namespace kestrik {
 
-using AVT::VmbAPI::FeaturePtr;
+using vmb::FeaturePtr;
 
 void CaptureSession::Reset()
 {

@@ -7,20 +7,20 @@
 
 namespace kestrik {
 
-using AVT::VmbAPI::FeaturePtr;
+using vmb::FeaturePtr;
 
 namespace {
 
 inline constexpr char kAutoOff[] = "Off";
 inline constexpr char kAutoContinuous[] = "Continuous";
 
-bool Find(AVT::VmbAPI::Camera& camera, const char* name, FeaturePtr& feature)
+bool Find(vmb::Camera& camera, const char* name, FeaturePtr& feature)
 {
     return camera.GetFeatureByName(name, feature) == VmbErrorSuccess && !SP_ISNULL(feature);
 }
 
 // The exposure feature under either of its names.
-bool FindExposure(AVT::VmbAPI::Camera& camera, FeaturePtr& feature)
+bool FindExposure(vmb::Camera& camera, FeaturePtr& feature)
 {
     return Find(camera, kFeatureExposureTime, feature)
         || Find(camera, kFeatureExposureTimeAbs, feature);
@@ -28,7 +28,7 @@ bool FindExposure(AVT::VmbAPI::Camera& camera, FeaturePtr& feature)
 
 // Sets an auto mode where the camera has it. False only when it has it and
 // refuses.
-bool SetAuto(AVT::VmbAPI::Camera& camera, const char* name, const char* mode)
+bool SetAuto(vmb::Camera& camera, const char* name, const char* mode)
 {
     FeaturePtr feature;
     return !Find(camera, name, feature) || SP_ACCESS(feature)->SetValue(mode) == VmbErrorSuccess;
@@ -52,7 +52,7 @@ double Clamp(double wish, double minimum, double maximum, double increment)
     return value;
 }
 
-bool WriteExposure(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+bool WriteExposure(vmb::Camera& camera, const CaptureSettings& settings)
 {
     switch (settings.exposureMode) {
     case ExposureMode::Camera:
@@ -79,7 +79,7 @@ bool WriteExposure(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
     return taken;
 }
 
-ExposureReadback ReadExposure(AVT::VmbAPI::Camera& camera)
+ExposureReadback ReadExposure(vmb::Camera& camera)
 {
     ExposureReadback readback;
     FeaturePtr feature;

@@ -11,8 +11,8 @@
 
 #include <string>
 
+#include "CameraApi.h"
 #include "CaptureSettings.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -37,10 +37,10 @@ double Clamp(double wish, double minimum, double maximum, double increment);
 // Writes the exposure and gain the settings ask for: nothing for
 // ExposureMode::Camera. A write the camera refuses is left as it is. True
 // when every write the settings asked for was taken.
-bool WriteExposure(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings);
+bool WriteExposure(vmb::Camera& camera, const CaptureSettings& settings);
 
 // Reads the exposure time and gain back.
-ExposureReadback ReadExposure(AVT::VmbAPI::Camera& camera);
+ExposureReadback ReadExposure(vmb::Camera& camera);
 
 } // namespace kestrik
 

@@ -55,7 +55,7 @@ bool CaptureSession::WriteFeatureTable(const FeatureTable* before)
 {
     const bool streaming = before != nullptr;
     const std::vector<FeatureRow>& rows = settings.features.Rows();
-    AVT::VmbAPI::Camera& held = *SP_ACCESS(camera);
+    vmb::Camera& held = *SP_ACCESS(camera);
 
     // The features to write, and the commands to run: at a start every row
     // and the commands owed; while streaming the features whose rows

@@ -11,7 +11,7 @@
 
 namespace kestrik {
 
-using AVT::VmbAPI::FeaturePtr;
+using vmb::FeaturePtr;
 
 namespace {
 
@@ -103,7 +103,7 @@ FeatureWrite WriteEntry(const FeaturePtr& feature, const std::string& value)
         return Outcome(result, value);
     }
     // The entries the camera offers now, for the user to pick from.
-    AVT::VmbAPI::StringVector entries;
+    vmb::StringVector entries;
     std::string listed;
     if (SP_ACCESS(feature)->GetValues(entries) == VmbErrorSuccess) {
         for (const std::string& entry : entries) {
@@ -212,7 +212,7 @@ bool ParseBoolean(const std::string& text, bool& value)
     return false;
 }
 
-FeatureWrite WriteFeature(AVT::VmbAPI::Camera& camera, const FeatureRow& row, bool runCommand)
+FeatureWrite WriteFeature(vmb::Camera& camera, const FeatureRow& row, bool runCommand)
 {
     const FeaturePtr feature = FindFeature(camera, row.name.c_str());
     if (SP_ISNULL(feature)) {
@@ -256,7 +256,7 @@ FeatureWrite WriteFeature(AVT::VmbAPI::Camera& camera, const FeatureRow& row, bo
     return Refusal("a feature of a type a table cannot write");
 }
 
-std::string ReadFeature(AVT::VmbAPI::Camera& camera, const std::string& name)
+std::string ReadFeature(vmb::Camera& camera, const std::string& name)
 {
     const FeaturePtr feature = FindFeature(camera, name.c_str());
     VmbFeatureDataType type = VmbFeatureDataUnknown;

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "CameraApi.h"
 #include "FeatureTable.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -39,12 +39,12 @@ struct FeatureWrite {
 
 // Writes the row's value to its feature; a command feature is run only with
 // runCommand. No read-back.
-FeatureWrite WriteFeature(AVT::VmbAPI::Camera& camera, const FeatureRow& row, bool runCommand);
+FeatureWrite WriteFeature(vmb::Camera& camera, const FeatureRow& row, bool runCommand);
 
 // The feature's value as text ("1936", "1.8", "Rolling", "true"), read by
 // its type; empty for a command, a feature the camera lacks or one it cannot
 // read now.
-std::string ReadFeature(AVT::VmbAPI::Camera& camera, const std::string& name);
+std::string ReadFeature(vmb::Camera& camera, const std::string& name);
 
 // The value forms, for the writes above. False when the text is not of the
 // form (a boolean's in any case: "true", "false", "1", "0", "on", "off").

@@ -1,13 +1,15 @@
 #include "FrameObserver.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "FrameImage.h"
 #include "PixelCopy.h"
 #include "PixelFormats.h"
 
 namespace kestrik {
 
-using AVT::VmbAPI::FramePtr;
+using vmb::FramePtr;
 
 namespace {
 
@@ -35,9 +37,11 @@ void RecordShown(
         std::memory_order_relaxed);
 }
 
-FrameObserver::FrameObserver(const AVT::VmbAPI::CameraPtr& camera,
-    std::shared_ptr<FrameCounts> frameCounts, std::shared_ptr<FrameSignal> frameSignal)
+FrameObserver::FrameObserver(const vmb::CameraPtr& camera, std::shared_ptr<FrameCounts> frameCounts,
+    std::shared_ptr<FrameSignal> frameSignal, std::size_t frames)
     : IFrameObserver(camera)
+    , FrameReceiver(camera)
+    , refusedFrames(std::max(frames, kRefusedSlots))
     , counts(std::move(frameCounts))
     , signal(std::move(frameSignal))
 { }
@@ -55,15 +59,15 @@ void FrameObserver::Requeue(const FramePtr& frame, bool counted) noexcept
     VmbErrorType result = VmbErrorInternalFault;
     bool thrown = false;
     try {
-        AVT::VmbAPI::CameraPtr camera;
+        ModulePtr module;
         {
             MutexLock lock(framesLock);
-            camera = m_pCamera;
+            module = Module();
         }
-        if (SP_ISNULL(camera)) {
+        if (SP_ISNULL(module)) {
             return; // let go with the capture
         }
-        result = SP_ACCESS(camera)->QueueFrame(frame);
+        result = SP_ACCESS(module)->QueueFrame(frame);
     } catch (...) {
         thrown = true; // as a refusal: tried again
     }
@@ -83,7 +87,7 @@ void FrameObserver::Requeue(const FramePtr& frame, bool counted) noexcept
         counts->refused.fetch_add(1, std::memory_order_relaxed);
     }
     const bool again = thrown || result == VmbErrorInvalidCall;
-    if (again && refusedCount < kRefusedSlots) {
+    if (again && refusedCount < refusedFrames.size()) {
         refusedFrames[refusedCount++] = frame;
         refusedWaiting.store(true, std::memory_order_release);
     }
@@ -94,16 +98,23 @@ bool FrameObserver::RequeueRefused() noexcept
     if (!refusedWaiting.load(std::memory_order_acquire)) {
         return false;
     }
+    // A frame's give-back may be refused again: they are queued in turns of
+    // kRefusedSlots, on the stack, so that this allocates nothing.
     std::array<FramePtr, kRefusedSlots> frames;
     std::size_t taken = 0;
     {
         MutexLock lock(framesLock);
-        for (; taken < refusedCount; ++taken) {
+        for (; taken < refusedCount && taken < kRefusedSlots; ++taken) {
             frames[taken] = refusedFrames[taken];
             SP_RESET(refusedFrames[taken]);
         }
-        refusedCount = 0;
-        refusedWaiting.store(false, std::memory_order_release);
+        // Those beyond this turn move to the front and wait for the next.
+        for (std::size_t i = taken; i < refusedCount; ++i) {
+            refusedFrames[i - taken] = refusedFrames[i];
+            SP_RESET(refusedFrames[i]);
+        }
+        refusedCount -= taken;
+        refusedWaiting.store(refusedCount != 0, std::memory_order_release);
     }
     for (std::size_t i = 0; i < taken; ++i) {
         Requeue(frames[i], true);
@@ -165,7 +176,7 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
         VmbUint32_t imageSize = 0;
         VmbUchar_t* image = nullptr;
         VmbPixelFormatType format = VmbPixelFormatMono8;
-        const bool readable = pFrame->GetImageSize(imageSize) == VmbErrorSuccess
+        const bool readable = ImageRoom(*SP_ACCESS(pFrame), imageSize)
             && pFrame->GetWidth(candidate.width) == VmbErrorSuccess
             && pFrame->GetHeight(candidate.height) == VmbErrorSuccess
             && pFrame->GetPixelFormat(format) == VmbErrorSuccess
@@ -281,8 +292,8 @@ void FrameObserver::DropHeldArrivedBy(std::chrono::steady_clock::time_point by)
 void FrameObserver::ReleaseFrames()
 {
     Held frame;
-    AVT::VmbAPI::CameraPtr camera;
-    std::array<FramePtr, kRefusedSlots> refused;
+    ModulePtr module;
+    std::vector<FramePtr> refused(refusedFrames.size());
     {
         MutexLock lock(framesLock);
         released = true;
@@ -294,11 +305,11 @@ void FrameObserver::ReleaseFrames()
         }
         refusedCount = 0;
         refusedWaiting.store(false, std::memory_order_release);
-        // The camera holds the frames it announced and they hold this
-        // observer: when the camera could not revoke them (a device that has
+        // The camera (or its stream) holds the frames it announced and they
+        // hold this observer: when the camera could not revoke them (a device that has
         // gone), this link is the one left to break.
-        camera = m_pCamera;
-        SP_RESET(m_pCamera);
+        module = Module();
+        SP_RESET(Module());
     }
     // Dropped outside the lock: they may be the last references to the
     // camera and its frames.

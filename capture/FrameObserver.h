@@ -21,11 +21,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
+#include "CameraApi.h"
+#include "FrameReceiver.h"
 #include "FrameSignal.h"
 #include "Images.h"
 #include "Mutex.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -75,11 +77,11 @@ struct FrameShape {
     std::chrono::steady_clock::time_point arrival{};
 };
 
-class FrameObserver : virtual public AVT::VmbAPI::IFrameObserver {
+class FrameObserver : public FrameReceiver {
 private:
     // What a notification read of its frame; its own until the frame is kept.
     struct Held {
-        AVT::VmbAPI::FramePtr frame;
+        vmb::FramePtr frame;
         const uint8_t* image = nullptr;
         uint32_t width = 0;
         uint32_t height = 0;
@@ -114,11 +116,13 @@ public:
         Held held;
     };
 
-    // camera: the camera whose frames are given back. counts: where this
+    // camera: the camera whose frames are given back (on Vimba X through
+    // its first stream: the camera must be open). counts: where this
     // observer counts its frames. signal, when set, is notified each time a
-    // frame is kept.
-    FrameObserver(const AVT::VmbAPI::CameraPtr& camera, std::shared_ptr<FrameCounts> counts,
-        std::shared_ptr<FrameSignal> signal = nullptr);
+    // frame is kept. frames: how many frames the capture announces, so that
+    // each of them can wait to be queued again at once.
+    FrameObserver(const vmb::CameraPtr& camera, std::shared_ptr<FrameCounts> counts,
+        std::shared_ptr<FrameSignal> signal = nullptr, std::size_t frames = 0);
 
     // Camera thread; notifications may overlap. Keeps the frame when none is
     // held, it was received completely, its reported size fits its image and
@@ -129,7 +133,7 @@ public:
     // refused (see RequeueRefused). Allocates nothing, never waits for the
     // host (framesLock is only ever held around a few assignments) and lets
     // no exception out.
-    void FrameReceived(const AVT::VmbAPI::FramePtr pFrame) override;
+    void FrameReceived(const vmb::FramePtr pFrame) override;
 
     // Any thread: whether a newer frame replaces the one held (the newest
     // frame for each cook) or is given back (the first frame after the last
@@ -176,20 +180,19 @@ public:
     void ReleaseFrames();
 
 private:
-    // Frames refused at once that wait to be queued again: more than a
-    // capture announces (kFrameCount).
+    // Frames refused at once that wait to be queued again: at least this
+    // many, and as many as the capture announces.
     static constexpr std::size_t kRefusedSlots = 8;
 
     // Gives a frame back to the camera and counts it dropped.
-    void GiveBack(const AVT::VmbAPI::FramePtr& frame) noexcept;
+    void GiveBack(const vmb::FramePtr& frame) noexcept;
     // Queues a frame again, unless the camera has been let go; a refused
     // frame waits for RequeueRefused (counted refused unless it was
     // already).
-    void Requeue(const AVT::VmbAPI::FramePtr& frame, bool counted = false) noexcept
-        EXCLUDES(framesLock);
+    void Requeue(const vmb::FramePtr& frame, bool counted = false) noexcept EXCLUDES(framesLock);
 
-    // Guards held and the fields below, and the base's camera pointer, which
-    // ReleaseFrames lets go.
+    // Guards held and the fields below, and the base's pointer to what frames
+    // are queued again through (Module()), which ReleaseFrames lets go.
     Mutex framesLock;
     // A frame is held for the cook: true exactly while held.frame is set.
     // Written only under framesLock, together with held; read without it so
@@ -200,7 +203,9 @@ private:
     Held held GUARDED_BY(framesLock);
     bool released GUARDED_BY(framesLock) = false; // ReleaseFrames ran
     // Frames given back and refused, the first refusedCount of the slots.
-    std::array<AVT::VmbAPI::FramePtr, kRefusedSlots> refusedFrames GUARDED_BY(framesLock);
+    // Sized at construction; never grows, so a notification allocates
+    // nothing.
+    std::vector<vmb::FramePtr> refusedFrames GUARDED_BY(framesLock);
     std::size_t refusedCount GUARDED_BY(framesLock) = 0;
     // refusedCount is not 0; written under framesLock, read without it.
     std::atomic<bool> refusedWaiting{false};

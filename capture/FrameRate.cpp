@@ -4,7 +4,7 @@
 
 namespace kestrik {
 
-VmbErrorType WriteFrameRate(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+VmbErrorType WriteFrameRate(vmb::Camera& camera, const CaptureSettings& settings)
 {
     if (settings.frameRateMode == FrameRateMode::Camera) {
         return VmbErrorSuccess;
@@ -36,7 +36,7 @@ VmbErrorType WriteFrameRate(AVT::VmbAPI::Camera& camera, const CaptureSettings& 
     return SetFloat(camera, kFeatureFrameRateAbs, settings.frameRate);
 }
 
-std::string ReadFrameRate(AVT::VmbAPI::Camera& camera)
+std::string ReadFrameRate(vmb::Camera& camera)
 {
     std::string rate = ReadText(camera, kFeatureFrameRate, FeatureType::Float);
     return rate.empty() ? ReadText(camera, kFeatureFrameRateAbs, FeatureType::Float) : rate;

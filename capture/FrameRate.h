@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "CameraApi.h"
 #include "CaptureSettings.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -26,10 +26,10 @@ inline constexpr char kTriggerSourceFixedRate[] = "FixedRate";
 // "FixedRate" where it is an entry, then the rate), clamped to the range
 // and increment. The result of the first write the camera refused, or
 // success; a camera with neither rate feature has nothing to refuse.
-VmbErrorType WriteFrameRate(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings);
+VmbErrorType WriteFrameRate(vmb::Camera& camera, const CaptureSettings& settings);
 
 // The rate in force as the camera reads it back; empty without the feature.
-std::string ReadFrameRate(AVT::VmbAPI::Camera& camera);
+std::string ReadFrameRate(vmb::Camera& camera);
 
 } // namespace kestrik
 

@@ -6,7 +6,7 @@
 
 namespace kestrik {
 
-using AVT::VmbAPI::FeaturePtr;
+using vmb::FeaturePtr;
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // or the middle of its range on its step from the minimum.
 enum class Limit { Minimum, Maximum, Middle };
 
-void WriteLimit(AVT::VmbAPI::Camera& camera, const char* name, Limit limit)
+void WriteLimit(vmb::Camera& camera, const char* name, Limit limit)
 {
     const FeaturePtr feature = FindFeature(camera, name);
     if (SP_ISNULL(feature)) {
@@ -33,7 +33,7 @@ void WriteLimit(AVT::VmbAPI::Camera& camera, const char* name, Limit limit)
     SP_ACCESS(feature)->SetValue(static_cast<VmbInt64_t>(value));
 }
 
-void WriteOffset(AVT::VmbAPI::Camera& camera, const char* name, int32_t offset)
+void WriteOffset(vmb::Camera& camera, const char* name, int32_t offset)
 {
     if (offset < 0) {
         WriteLimit(camera, name, Limit::Middle);
@@ -44,7 +44,7 @@ void WriteOffset(AVT::VmbAPI::Camera& camera, const char* name, int32_t offset)
 
 } // namespace
 
-void WriteBinning(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+void WriteBinning(vmb::Camera& camera, const CaptureSettings& settings)
 {
     if (settings.binning <= 0) {
         return;
@@ -53,7 +53,7 @@ void WriteBinning(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
     SetInteger(camera, kFeatureBinningVertical, settings.binning);
 }
 
-void WriteRegion(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+void WriteRegion(vmb::Camera& camera, const CaptureSettings& settings)
 {
     if (settings.region == RegionMode::Camera) {
         return;
@@ -73,7 +73,7 @@ void WriteRegion(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
     WriteOffset(camera, kFeatureOffsetY, settings.offsetY);
 }
 
-RegionReadback ReadRegion(AVT::VmbAPI::Camera& camera)
+RegionReadback ReadRegion(vmb::Camera& camera)
 {
     RegionReadback readback;
     readback.width = ReadText(camera, kFeatureWidth, FeatureType::Integer);

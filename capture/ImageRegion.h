@@ -9,8 +9,8 @@
 
 #include <string>
 
+#include "CameraApi.h"
 #include "CaptureSettings.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -24,14 +24,14 @@ inline constexpr char kFeatureBinningVertical[] = "BinningVertical";
 // "BinningHorizontal" and "BinningVertical", where the camera has them,
 // clamped; nothing for a binning of 0. Before the region: binning changes
 // the region's limits.
-void WriteBinning(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings);
+void WriteBinning(vmb::Camera& camera, const CaptureSettings& settings);
 
 // Nothing for RegionMode::Camera. Full: the offsets to their minimum, then
 // the width and height to their maximum. Custom: the offsets to their
 // minimum, then the width and height, each clamped to the range the camera
 // gives at that moment and to its increment, then the offsets (-1: half
 // the offset's range, to the increment), clamped likewise.
-void WriteRegion(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings);
+void WriteRegion(vmb::Camera& camera, const CaptureSettings& settings);
 
 // What the info queries show of them, read back from the camera.
 struct RegionReadback {
@@ -41,7 +41,7 @@ struct RegionReadback {
     std::string offsetY;
     std::string binning; // horizontal
 };
-RegionReadback ReadRegion(AVT::VmbAPI::Camera& camera);
+RegionReadback ReadRegion(vmb::Camera& camera);
 
 } // namespace kestrik
 

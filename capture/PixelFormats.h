@@ -6,8 +6,8 @@
 
 #include <optional>
 
+#include "CameraApi.h"
 #include "PixelLayout.h"
-#include "VimbaC/Include/VmbCommonTypes.h"
 
 namespace kestrik {
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "CameraModules.h"
+
 namespace kestrik {
 
 namespace {
@@ -20,39 +22,55 @@ int64_t BytesPerSecond(double megabytesPerSecond)
 
 } // namespace
 
-CommandResult AdjustPacketSize(AVT::VmbAPI::Camera& camera, ResetTiming& timing)
+CommandResult AdjustPacketSize(vmb::Camera& camera, ResetTiming& timing)
 {
-    return RunAndWait(camera, kFeatureAdjustPacketSize, kPacketSizeTimeout, timing);
+    const CameraModule stream = StreamModule(camera);
+    if (stream.module == nullptr) {
+        return CommandResult::Missing;
+    }
+    return RunAndWait(*stream.module, kFeatureAdjustPacketSize, kPacketSizeTimeout, timing);
 }
 
-VmbErrorType WriteBandwidth(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+VmbErrorType WriteBandwidth(vmb::Camera& camera, const CaptureSettings& settings)
 {
     if (!(settings.bandwidth > 0.0)) {
         return VmbErrorSuccess;
     }
     const int64_t bytes = BytesPerSecond(settings.bandwidth);
-    if (HasFeature(camera, kFeatureStreamBytesPerSecond)) {
-        return SetInteger(camera, kFeatureStreamBytesPerSecond, bytes);
+    const CameraModule stream = BandwidthModule(camera, kFeatureStreamBytesPerSecond);
+    if (HasFeature(*stream.module, kFeatureStreamBytesPerSecond)) {
+        return SetInteger(*stream.module, kFeatureStreamBytesPerSecond, bytes);
     }
-    if (!HasFeature(camera, kFeatureThroughputLimit)) {
+    const CameraModule link = BandwidthModule(camera, kFeatureThroughputLimit);
+    if (!HasFeature(*link.module, kFeatureThroughputLimit)) {
         return VmbErrorSuccess;
     }
-    const VmbErrorType mode = SetEntry(camera, kFeatureThroughputLimitMode, kThroughputLimitOn);
+    const VmbErrorType mode
+        = SetEntry(*link.module, kFeatureThroughputLimitMode, kThroughputLimitOn);
     if (mode != VmbErrorSuccess && mode != VmbErrorNotFound) {
         return mode;
     }
-    return SetInteger(camera, kFeatureThroughputLimit, bytes);
+    return SetInteger(*link.module, kFeatureThroughputLimit, bytes);
 }
 
-std::string ReadPacketSize(AVT::VmbAPI::Camera& camera)
+std::string ReadPacketSize(vmb::Camera& camera)
 {
-    return ReadText(camera, kFeaturePacketSize, FeatureType::Integer);
+    const CameraModule stream = StreamModule(camera);
+    return stream.module == nullptr
+        ? std::string()
+        : ReadText(*stream.module, kFeaturePacketSize, FeatureType::Integer);
 }
 
-std::string ReadBandwidth(AVT::VmbAPI::Camera& camera)
+std::string ReadBandwidth(vmb::Camera& camera)
 {
-    std::string bytes = ReadText(camera, kFeatureStreamBytesPerSecond, FeatureType::Integer);
-    return bytes.empty() ? ReadText(camera, kFeatureThroughputLimit, FeatureType::Integer) : bytes;
+    const CameraModule stream = BandwidthModule(camera, kFeatureStreamBytesPerSecond);
+    std::string bytes
+        = ReadText(*stream.module, kFeatureStreamBytesPerSecond, FeatureType::Integer);
+    if (!bytes.empty()) {
+        return bytes;
+    }
+    const CameraModule link = BandwidthModule(camera, kFeatureThroughputLimit);
+    return ReadText(*link.module, kFeatureThroughputLimit, FeatureType::Integer);
 }
 
 } // namespace kestrik

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <string>
 
+#include "CameraApi.h"
 #include "CameraFeatures.h"
 #include "CaptureSettings.h"
 #include "ResetTiming.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -24,20 +24,20 @@ inline constexpr char kFeatureThroughputLimit[] = "DeviceLinkThroughputLimit";
 // that never reports done must not hang the cook.
 inline constexpr std::chrono::milliseconds kPacketSizeTimeout{1000};
 
-// Runs "GVSPAdjustPacketSize" where the camera has it and waits for it, at
-// most kPacketSizeTimeout.
-CommandResult AdjustPacketSize(AVT::VmbAPI::Camera& camera, ResetTiming& timing);
+// Runs "GVSPAdjustPacketSize" where the camera's stream module has it (see
+// CameraModules.h) and waits for it, at most kPacketSizeTimeout.
+CommandResult AdjustPacketSize(vmb::Camera& camera, ResetTiming& timing);
 
 // Nothing for a bandwidth of 0. Otherwise "StreamBytesPerSecond" where the
-// camera has it, else "DeviceLinkThroughputLimitMode" "On" and
-// "DeviceLinkThroughputLimit", in bytes a second, clamped. The result of
-// the write the camera refused, or success.
-VmbErrorType WriteBandwidth(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings);
+// camera has it (on Vimba X also on its stream, see BandwidthModule), else
+// "DeviceLinkThroughputLimitMode" "On" and "DeviceLinkThroughputLimit", in bytes a second, clamped.
+// The result of the write the camera refused, or success.
+VmbErrorType WriteBandwidth(vmb::Camera& camera, const CaptureSettings& settings);
 
 // As the camera reads them back; empty without the feature. The bandwidth
 // in bytes a second.
-std::string ReadPacketSize(AVT::VmbAPI::Camera& camera);
-std::string ReadBandwidth(AVT::VmbAPI::Camera& camera);
+std::string ReadPacketSize(vmb::Camera& camera);
+std::string ReadBandwidth(vmb::Camera& camera);
 
 } // namespace kestrik
 

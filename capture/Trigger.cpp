@@ -35,7 +35,7 @@ const char* LineName(TriggerChoice choice)
 
 } // namespace
 
-VmbErrorType WriteTrigger(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+VmbErrorType WriteTrigger(vmb::Camera& camera, const CaptureSettings& settings)
 {
     if (settings.trigger == TriggerChoice::Camera) {
         return VmbErrorSuccess;
@@ -82,13 +82,13 @@ VmbErrorType WriteTrigger(AVT::VmbAPI::Camera& camera, const CaptureSettings& se
     return SetEntry(camera, kFeatureTriggerMode, kOn);
 }
 
-VmbErrorType FireSoftwareTrigger(AVT::VmbAPI::Camera& camera)
+VmbErrorType FireSoftwareTrigger(vmb::Camera& camera)
 {
-    const AVT::VmbAPI::FeaturePtr command = FindFeature(camera, kFeatureTriggerSoftware);
+    const vmb::FeaturePtr command = FindFeature(camera, kFeatureTriggerSoftware);
     return SP_ISNULL(command) ? VmbErrorNotFound : SP_ACCESS(command)->RunCommand();
 }
 
-std::string ReadTrigger(AVT::VmbAPI::Camera& camera)
+std::string ReadTrigger(vmb::Camera& camera)
 {
     const std::string mode = ReadText(camera, kFeatureTriggerMode, FeatureType::Enumeration);
     if (mode.empty()) {

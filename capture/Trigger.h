@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "CameraApi.h"
 #include "CaptureSettings.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -22,14 +22,14 @@ inline constexpr char kFeatureTriggerSoftware[] = "TriggerSoftware";
 // Fixed, else "Freerun". Software: "TriggerSource" "Software", "TriggerMode"
 // "On". A line: "TriggerSource" the line, "TriggerActivation" the edge,
 // "TriggerMode" "On". The result of the first write refused, or success.
-VmbErrorType WriteTrigger(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings);
+VmbErrorType WriteTrigger(vmb::Camera& camera, const CaptureSettings& settings);
 
 // Runs "TriggerSoftware"; its result.
-VmbErrorType FireSoftwareTrigger(AVT::VmbAPI::Camera& camera);
+VmbErrorType FireSoftwareTrigger(vmb::Camera& camera);
 
 // The frame-start trigger as the camera reads it back, "On, Software" say;
 // empty without the features. Reads the trigger the selector names now.
-std::string ReadTrigger(AVT::VmbAPI::Camera& camera);
+std::string ReadTrigger(vmb::Camera& camera);
 
 } // namespace kestrik
 

@@ -4,7 +4,7 @@
 
 namespace kestrik {
 
-VmbErrorType WriteWhiteBalance(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings)
+VmbErrorType WriteWhiteBalance(vmb::Camera& camera, const CaptureSettings& settings)
 {
     if (settings.whiteBalance == WhiteBalance::Camera
         || !HasFeature(camera, kFeatureBalanceWhiteAuto)) {
@@ -14,7 +14,7 @@ VmbErrorType WriteWhiteBalance(AVT::VmbAPI::Camera& camera, const CaptureSetting
         settings.whiteBalance == WhiteBalance::Continuous ? "Continuous" : "Once");
 }
 
-std::string ReadWhiteBalance(AVT::VmbAPI::Camera& camera)
+std::string ReadWhiteBalance(vmb::Camera& camera)
 {
     return ReadText(camera, kFeatureBalanceWhiteAuto, FeatureType::Enumeration);
 }

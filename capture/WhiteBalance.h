@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "CameraApi.h"
 #include "CaptureSettings.h"
-#include "VimbaCPP/Include/VimbaCPP.h"
 
 namespace kestrik {
 
@@ -14,10 +14,10 @@ inline constexpr char kFeatureBalanceWhiteAuto[] = "BalanceWhiteAuto";
 
 // "BalanceWhiteAuto" to "Continuous" or "Once" where the camera has it;
 // nothing for WhiteBalance::Camera. The write's result, or success.
-VmbErrorType WriteWhiteBalance(AVT::VmbAPI::Camera& camera, const CaptureSettings& settings);
+VmbErrorType WriteWhiteBalance(vmb::Camera& camera, const CaptureSettings& settings);
 
 // As the camera reads it back; empty without the feature.
-std::string ReadWhiteBalance(AVT::VmbAPI::Camera& camera);
+std::string ReadWhiteBalance(vmb::Camera& camera);
 
 } // namespace kestrik
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ApiNames.h"
 #include "Parameters.h"
 #include "StatusLines.h"
 
@@ -207,7 +208,7 @@ void CameraNode::Error(OP_String& error) noexcept
     try {
         const std::string failure = session.StartupFailure();
         if (!failure.empty()) {
-            error.setString((std::string(status::kNoVimba) + ": " + failure).c_str());
+            error.setString((std::string(ApiNames::NoApi()) + ": " + failure).c_str());
         }
     } catch (...) {
     }

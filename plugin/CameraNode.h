@@ -63,8 +63,8 @@ public:
     // The line of this node's problem that stands (see StatusLog), while it
     // stands; nothing otherwise.
     void Warning(hostapi::OP_String& warning) noexcept;
-    // "No Vimba: " and why, while the camera API could not be started for
-    // this node; nothing otherwise.
+    // "No Vimba: " ("No Vimba X: " on Vimba X) and why, while the camera API
+    // could not be started for this node; nothing otherwise.
     void Error(hostapi::OP_String& error) noexcept;
     // The node's last StatusLog::kKept status lines, oldest first, a line
     // each: how long ago it was written, and the line ("4.2 s ago: Camera

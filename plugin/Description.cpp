@@ -10,8 +10,8 @@ using namespace hostapi;
 
 void Describe(OP_CustomOPInfo& info)
 {
-    info.opType->setString("KESTRIK Cam");
-    info.opLabel->setString("KESTRIK CAMERA");
+    info.opType->setString(kOpType);
+    info.opLabel->setString(kOpLabel);
     info.opIcon->setString("CPM");
     info.authorName->setString("Kestrik");
     info.authorEmail->setString(KESTRIK_AUTHOR_EMAIL);

@@ -598,7 +598,7 @@ private:
             return;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        const AVT::VmbAPI::shared_ptr<FrameObserver> observer = top->observer();
+        const vmb::shared_ptr<FrameObserver> observer = top->observer();
         while (!SP_ISNULL(observer) && SP_ACCESS(observer)->RefusedWaiting() && top->capturing()
             && !top->resetting()) {
             if (std::chrono::steady_clock::now() > deadline) {

@@ -149,13 +149,13 @@ protected:
     // program that ends without stopping the camera does.
     static void leaveStreaming()
     {
-        AVT::VmbAPI::VimbaSystem& system = AVT::VmbAPI::VimbaSystem::GetInstance();
+        CameraSystem& system = CameraSystem::GetInstance();
         ASSERT_EQ(system.Startup(), VmbErrorSuccess);
-        AVT::VmbAPI::CameraPtrVector cameras;
+        vmb::CameraPtrVector cameras;
         ASSERT_EQ(system.GetCameras(cameras), VmbErrorSuccess);
         ASSERT_EQ(cameras.size(), 1U);
         ASSERT_EQ(cameras[0]->Open(VmbAccessModeFull), VmbErrorSuccess);
-        AVT::VmbAPI::FeaturePtr start;
+        vmb::FeaturePtr start;
         ASSERT_EQ(cameras[0]->GetFeatureByName("AcquisitionStart", start), VmbErrorSuccess);
         ASSERT_EQ(start->RunCommand(), VmbErrorSuccess);
         ASSERT_EQ(cameras[0]->Close(), VmbErrorSuccess);

@@ -333,11 +333,14 @@ TEST_F(NodeMessagesTest, OfTwoNodesOnlyTheOneWithoutACameraWarns)
 }
 
 // The camera API does not start: the error says so with the API's reason,
-// for as long as the node lives, and no warning stands beside it.
+// for as long as the node lives, and no warning stands beside it. Vimba X's
+// error names Vimba X and what to install, and the meanings of VmbC's own
+// codes (Vimba gives those codes no meaning).
 struct StartupCase {
     const char* name;
-    VmbErrorType result;
-    const char* error;
+    int result;
+    const char* error; // on Vimba
+    const char* errorVimbaX;
 };
 
 class StartupFailureTest : public NodeMessagesTest,
@@ -346,11 +349,12 @@ class StartupFailureTest : public NodeMessagesTest,
 TEST_P(StartupFailureTest, ErrorSaysNoVimbaAndWhy)
 {
     simulator().addCamera(testCamera(steppedCamera()));
-    simulator().setStartupResult(GetParam().result);
+    simulator().setStartupResult(static_cast<VmbErrorType>(GetParam().result));
     create();
+    const std::string error = kCameraApiVmbCpp ? GetParam().errorVimbaX : GetParam().error;
     for (int i = 0; i < 3; ++i) {
         cook();
-        EXPECT_EQ(info().error, GetParam().error);
+        EXPECT_EQ(info().error, error);
         EXPECT_EQ(info().warning, "");
     }
     EXPECT_EQ(lines(), (Lines{"No Vimba", "No Vimba", "No Vimba"})) << "the status lines changed";
@@ -364,10 +368,24 @@ INSTANTIATE_TEST_SUITE_P(Results, StartupFailureTest,
     ::testing::Values(StartupCase{"NoTransportLayer", VmbErrorNoTL,
                           "No Vimba: the camera API did not start (-16, no transport layer is "
                           "installed: install the Vimba runtime with its GigE or USB transport "
-                          "layer)"},
+                          "layer)",
+                          "No Vimba X: the camera API did not start (-16, no transport layer is "
+                          "installed: install Vimba X with its GigE or USB transport layer)"},
         StartupCase{"Resources", VmbErrorResources,
-            "No Vimba: the camera API did not start (-14, not enough resources)"},
-        StartupCase{"OtherFault", VmbErrorOther, "No Vimba: the camera API did not start (-13)"}),
+            "No Vimba: the camera API did not start (-14, not enough resources)",
+            "No Vimba X: the camera API did not start (-14, not enough resources)"},
+        StartupCase{"PartNotFound", VmbErrorNotFound,
+            "No Vimba: the camera API did not start (-3, a part of the camera API was not "
+            "found: reinstall the Vimba runtime)",
+            "No Vimba X: the camera API did not start (-3, a part of the camera API was not "
+            "found: reinstall Vimba X)"},
+        StartupCase{"OtherFault", VmbErrorOther, "No Vimba: the camera API did not start (-13)",
+            "No Vimba X: the camera API did not start (-13)"},
+        StartupCase{"TransportLayerNotFound", -37, "No Vimba: the camera API did not start (-37)",
+            "No Vimba X: the camera API did not start (-37, transport layer not found: install "
+            "Vimba X with its GigE or USB transport layer)"},
+        StartupCase{"AlreadyStarted", -33, "No Vimba: the camera API did not start (-33)",
+            "No Vimba X: the camera API did not start (-33, already started in this process)"}),
     CaseName());
 
 TEST_F(NodeMessagesTest, NoErrorWhileTheApiRuns)

@@ -113,7 +113,7 @@ public:
     bool capturing() { return node.Session().Capturing(); }
     bool resetting() { return node.Session().Resetting(); }
     int32_t pixelType() const { return node.Session().PixelType(); }
-    AVT::VmbAPI::shared_ptr<FrameObserver> observer() { return node.Session().Observer(); }
+    vmb::shared_ptr<FrameObserver> observer() { return node.Session().Observer(); }
     CaptureSession& captureSession() { return node.Session(); }
 #if KESTRIK_HOST_INTERFACE >= 11
     // The signal that wakes the copy thread; its Cancelled() tells that the

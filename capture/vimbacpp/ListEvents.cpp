@@ -1,0 +1,7 @@
+#include "ListEvents.h"
+
+namespace kestrik {
+
+bool NoCameraMayBeLeaving(vmb::UpdateTriggerType) { return false; }
+
+} // namespace kestrik
