@@ -8,7 +8,7 @@ CameraSpec CameraSpec::gige(Sensor sensor)
 {
     CameraSpec spec;
     spec.family = FeatureFamily::GigE;
-    spec.interfaceType = VmbInterfaceEthernet;
+    spec.transportLayer = TransportLayer::GigE;
     spec.exposureName = ExposureName::ExposureTimeAbs;
     if (sensor == Sensor::Colour) {
         spec.model = "Simulated GigE Colour";
@@ -27,7 +27,7 @@ CameraSpec CameraSpec::usb(Sensor sensor)
 {
     CameraSpec spec;
     spec.family = FeatureFamily::Usb;
-    spec.interfaceType = VmbInterfaceUsb;
+    spec.transportLayer = TransportLayer::Usb;
     spec.exposureName = ExposureName::ExposureTime;
     if (sensor == Sensor::Colour) {
         spec.model = "Simulated USB Colour";

@@ -114,16 +114,24 @@ void Runtime::reset()
     // cycle kept alive.
     released.clear();
     listed.clear();
+    std::function<void()> faceReset;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        faceReset = s.onReset;
+    }
+    if (faceReset) {
+        faceReset();
+    }
 }
 
-void Runtime::setStartupResult(VmbErrorType result)
+void Runtime::setStartupResult(VmbError_t result)
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.startupResult = result;
 }
 
-void Runtime::setListResult(VmbErrorType result)
+void Runtime::setListResult(VmbError_t result)
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -1,9 +1,12 @@
 // Control interface of the simulated camera runtime.
 //
 // The simulated runtime implements the camera API declared under
-// camera/include (AVT::VmbAPI) in a library of its own, in place of the
+// camera/include (Vimba, AVT::VmbAPI) in a library of its own, in place of the
 // vendor's, and behaves as strictly as the vendor's runtime is known to (and,
-// where that is unknown, as the stricter plausible runtime). Tests and tools
+// where that is unknown, as the stricter plausible runtime). The library
+// VmbCPP is a second face of the same runtime: Vimba X's API, declared under
+// camera/include-vmbx (VmbCPP), over the same devices and state, so that
+// this one interface drives the cameras seen through either. Tests and tools
 // script it through this interface: which devices exist, how they behave and
 // fail, and what was done to them. The plug-in never includes this header.
 //
@@ -28,7 +31,15 @@
 #include <utility>
 #include <vector>
 
+// The C layer's types of the API the including code uses: Vimba X's with
+// KESTRIK_CAMERA_API_VMBCPP=1, else Vimba's (one translation unit sees one of
+// them). Results are passed as VmbError_t, so that Vimba X's codes (-21 to
+// -41) pass through whichever the runtime was built with.
+#if defined(KESTRIK_CAMERA_API_VMBCPP) && KESTRIK_CAMERA_API_VMBCPP
+#include "VmbC/VmbC.h"
+#else
 #include "VimbaC/Include/VmbCommonTypes.h"
+#endif
 
 #if defined(_WIN32)
 #if defined(AVT_VMBAPI_CPP_EXPORTS)
@@ -157,6 +168,12 @@ enum class FeatureFamily {
 // Whether a preset camera is grey or colour.
 enum class Sensor { Mono, Colour };
 
+// The transport a camera is reached through, as Camera::GetInterfaceType
+// gives it: Vimba's VmbInterfaceEthernet (2) and VmbInterfaceUsb (3), Vimba
+// X's transport-layer types VmbTransportLayerTypeGEV (1) and
+// VmbTransportLayerTypeU3V (7).
+enum class TransportLayer { GigE, Usb };
+
 // Which features a camera refuses to write while it acquires (from
 // "AcquisitionStart" to "AcquisitionStop"), with VmbErrorInvalidAccess.
 // GenICam marks the image format features TLParamsLocked, but the models
@@ -237,11 +254,11 @@ struct CameraSpec {
     // A GigE camera of the vendor's older models (Mako, Manta, Prosilica):
     // family GigE, "ExposureTimeAbs", grey formats Mono10, Mono12,
     // Mono12Packed and Mono14 (no Mono16), or colour "RGB8Packed" and
-    // "BayerRG8"; interface Ethernet; 1280 x 1024.
+    // "BayerRG8"; transport GigE; 1280 x 1024.
     static KESTRIK_SIM_API CameraSpec gige(Sensor sensor = Sensor::Mono);
     // A USB camera of the vendor's (Alvium): family Usb, "ExposureTime",
     // grey formats Mono10 to Mono16, or colour "RGB8" and "BayerRG8";
-    // interface Usb; 1280 x 1024.
+    // transport Usb; 1280 x 1024.
     static KESTRIK_SIM_API CameraSpec usb(Sensor sensor = Sensor::Mono);
 
     std::string id; // empty: "DEV_SIM<index>"
@@ -264,22 +281,21 @@ struct CameraSpec {
     double frameRate = 0.0; // frames a second; 0: frames come only from step()
     FrameFaultRates faultRates;
     uint32_t seed = 1; // of the free-running fault draws
-    VmbErrorType openResult = VmbErrorSuccess; // what the device answers to an open
+    VmbError_t openResult = VmbErrorSuccess; // what the device answers to an open
     // Another program holds the device open with full access (the vendor's
     // viewer, say): an Open here asking for full or configuration access is
     // refused with VmbErrorInvalidAccess, one asking for read access only is
     // taken, and the device stays listed. The vendor's 1.x C layer does not
     // name its answer; VmbErrorInvalidAccess is its code for an access the
     // device does not permit (Vimba X answers VmbErrorInUse, which 1.x
-    // lacks). Whether the C layer reports the other program's open or close
-    // as a camera-list change is not known either: none is sent, the
-    // stricter, so a node learns that the device is free again only by
-    // trying again.
+    // lacks: so does the Vimba X face, for full and exclusive access). Whether the C layer reports
+    // the other program's open or close as a camera-list change is not known either: none is sent,
+    // the stricter, so a node learns that the device is free again only by trying again.
     bool openInAnotherProgram = false;
     // What the device answers to "AcquisitionStart" (also when
     // StartContinuousImageAcquisition runs it, which then undoes its work and
     // returns this).
-    VmbErrorType startResult = VmbErrorSuccess;
+    VmbError_t startResult = VmbErrorSuccess;
     ResetBehaviour resetBehaviour = ResetBehaviour::Completes;
     int pollsUntilDone = 2;
     // After "DeviceReset" runs, the device is away (off the list, no stream)
@@ -319,7 +335,7 @@ struct CameraSpec {
     // or the gain that passes the checks of range, increment and auto mode
     // (a write the device refuses); nothing is written unless it is
     // VmbErrorSuccess.
-    VmbErrorType valueWriteResult = VmbErrorSuccess;
+    VmbError_t valueWriteResult = VmbErrorSuccess;
 
     // The deeper grey layouts "PixelFormat" also accepts, by their names
     // (Mono10 to Mono16, Mono12Packed); other entries are ignored. Any family.
@@ -340,8 +356,8 @@ struct CameraSpec {
     // What Camera::GetModel gives (and "DeviceModelName"); empty: "Simulated
     // Camera". Any family.
     std::string model;
-    // What Camera::GetInterfaceType gives. Any family.
-    VmbInterfaceType interfaceType = VmbInterfaceEthernet;
+    // What Camera::GetInterfaceType gives, in each face's values. Any family.
+    TransportLayer transportLayer = TransportLayer::GigE;
     StreamingLocks locks;
 
     // The region: "Width", "Height", "OffsetX", "OffsetY" in binned pixels,
@@ -409,6 +425,27 @@ struct CameraSpec {
     // frames are stamped in its ticks since power-up. Other families stamp
     // nanoseconds since power-up.
     uint64_t timestampTickFrequency = 1000000000;
+
+    // ---- What the Vimba X face adds (the Vimba face sees none of it but
+    // chunkBytes) ----
+
+    // Chunk data after the image in every frame's buffer: "PayloadSize" and
+    // the payload size the runtime reports grow by it (on Vimba, ancillary
+    // data the frame's image size does not count).
+    uint32_t chunkBytes = 0;
+    // The stream's "StreamBufferAlignment" (bytes, at least 1) and
+    // "StreamAnnounceBufferMinimum" (frames, at least 1): the alignment of
+    // the frames StartContinuousImageAcquisition makes, and the fewest
+    // frames a capture starts with.
+    uint32_t streamBufferAlignment = 1;
+    int streamAnnounceBufferMinimum = 1;
+    // The local device's "DeviceTimestampFrequency" (the device clock's
+    // rate: timestampTickFrequency on GigE, 1e9 elsewhere); false: the local
+    // device has no such feature. GigE local devices also hold
+    // "GVCPTimeout" and "GevHeartbeatTimeout" (integers, ms).
+    bool hasDeviceTimestampFrequency = true;
+    int64_t gvcpTimeoutDefault = 200;
+    int64_t heartbeatTimeoutDefault = 3000;
 };
 
 // Frame counts of one device over the runtime's life (until reset()).
@@ -464,8 +501,10 @@ public:
     void reset();
 
     // Faults and options of the system object.
-    void setStartupResult(VmbErrorType result);
-    void setListResult(VmbErrorType result); // of GetCameras
+    // What Startup answers (Vimba X's TL codes included, e.g.
+    // VmbErrorTLNotFound), and GetCameras.
+    void setStartupResult(VmbError_t result);
+    void setListResult(VmbError_t result); // of GetCameras
     void setSecondOpen(SecondOpen answer);
 
     // Adds a device, present and not acquiring; returns its index. An empty id

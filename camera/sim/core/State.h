@@ -81,8 +81,8 @@ struct State {
     // The system object.
     bool started = false;
     int startupCalls = 0;
-    VmbErrorType startupResult = VmbErrorSuccess;
-    VmbErrorType listResult = VmbErrorSuccess;
+    VmbError_t startupResult = VmbErrorSuccess;
+    VmbError_t listResult = VmbErrorSuccess;
     SecondOpen secondOpen = SecondOpen::Succeeds;
 
     // The devices by index, and the camera list by ID (std::string orders by
@@ -117,6 +117,11 @@ struct State {
     // Takes beforeHostQueueFrame under mutex and runs it without; the calling
     // thread must not hold mutex.
     void runBeforeHostQueueFrame();
+
+    // Runs at the end of every Runtime::reset(), without a lock: the Vimba X
+    // face lets go of what it holds (its Camera objects). Set once by that
+    // face.
+    std::function<void()> onReset;
 
     // The clock.
     bool manualClock = false;

@@ -13,7 +13,7 @@ namespace kestrik::sim {
 void addAcquisitionFeatures(FeatureTable& table, const CameraSpec& spec)
 {
     table.add("AcquisitionStart", FeatureKind::Command).run = [](CommandContext& context) {
-        const VmbErrorType result = context.camera.device->spec.startResult;
+        const auto result = static_cast<VmbErrorType>(context.camera.device->spec.startResult);
         if (result == VmbErrorSuccess) {
             startAcquisition(context.state, context.camera.device);
         }

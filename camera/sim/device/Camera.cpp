@@ -136,7 +136,7 @@ VmbErrorType Camera::Open(VmbAccessModeType accessMode)
         return VmbErrorNotFound;
     }
     if (c.device->spec.openResult != VmbErrorSuccess) {
-        return c.device->spec.openResult;
+        return static_cast<VmbErrorType>(c.device->spec.openResult);
     }
     const bool full = (accessMode & VmbAccessModeFull) != 0;
     if (c.device->spec.openInAnotherProgram && (full || (accessMode & VmbAccessModeConfig) != 0)) {
@@ -225,12 +225,12 @@ VmbErrorType Camera::GetFeatureByName(const char* pName, FeaturePtr& pFeature)
         return VmbErrorBadHandle;
     }
     const kestrik::sim::FeatureDef* def = c.device->features.find(name);
-    if (def == nullptr) {
+    if (def == nullptr || !def->onVimbaCamera) {
         return VmbErrorNotFound;
     }
     kestrik::sim::CachedFeature& cached = c.features[name];
     if (SP_ISNULL(cached.feature)) {
-        cached.impl = new Feature::Impl{&s, &c, name, def->kind};
+        cached.impl = new Feature::Impl{&s, &c, name, def->kind, name};
         SP_SET(cached.feature, new Feature(cached.impl));
     }
     pFeature = cached.feature;
@@ -287,7 +287,7 @@ VmbErrorType Camera::StartContinuousImageAcquisition(
     }
 
     // "AcquisitionStart": a feature write, refused inside a notification.
-    VmbErrorType started = spec.startResult;
+    auto started = static_cast<VmbErrorType>(spec.startResult);
     if (kestrik::sim::currentNotification != nullptr) {
         started = VmbErrorInvalidCall;
     }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/State.h"
 #include "device/Device.h"
@@ -25,7 +26,9 @@ struct AVT::VmbAPI::Camera::Impl {
         , cameraId(device->spec.id)
         , serialNumber(device->spec.serialNumber)
         , model(kestrik::sim::modelName(device->spec))
-        , interfaceType(device->spec.interfaceType)
+        , interfaceType(device->spec.transportLayer == kestrik::sim::TransportLayer::Usb
+                  ? VmbInterfaceUsb
+                  : VmbInterfaceEthernet)
         , appearance(device->appearance)
     { }
 
@@ -48,6 +51,10 @@ struct AVT::VmbAPI::Camera::Impl {
     int pollsSinceRun = 0;
 
     kestrik::sim::Stream stream;
+
+    // Of the Vimba X face: the local device's features looked up since the
+    // open (released at Close, each with one refused call).
+    std::vector<std::string> localFeaturesUsed;
 };
 
 namespace kestrik::sim {

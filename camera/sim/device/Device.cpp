@@ -31,7 +31,8 @@ uint32_t Device::payloadSize() const
     const Region r = acquiring ? acquired : currentRegion(*this);
     const PixelFormat layout = acquiring ? acquiredFormat : format;
     return static_cast<uint32_t>(
-        imageBytes(layout, static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height)));
+               imageBytes(layout, static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height)))
+        + spec.chunkBytes;
 }
 
 void factorySettings(Device& d)
@@ -151,8 +152,9 @@ void expose(State& s, Device& d, const StepRequest& request, std::unique_lock<st
     }
     const uint64_t timestamp = deviceTicks(d, s.now());
     const PixelFormat format = d.acquiredFormat;
+    const uint32_t chunkBytes = d.spec.chunkBytes;
     lock.unlock();
-    fillFrame(f, number, view, format, fault, timestamp);
+    fillFrame(f, number, view, format, fault, timestamp, chunkBytes);
     lock.lock();
     --stream.fills;
     s.changed.notify_all();

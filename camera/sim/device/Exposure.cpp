@@ -150,7 +150,7 @@ VmbErrorType writeFloat(Device& device, const std::string& name, double value)
         return VmbErrorInvalidValue;
     }
     if (device.spec.valueWriteResult != VmbErrorSuccess) {
-        return device.spec.valueWriteResult;
+        return static_cast<VmbErrorType>(device.spec.valueWriteResult);
     }
     setting->value = value;
     return VmbErrorSuccess;

@@ -94,7 +94,7 @@ VmbErrorType Feature::GetDataType(VmbFeatureDataType& dataType) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetDataType(" + m_pImpl->name + ")");
+    s.log("GetDataType(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused = admit(*m_pImpl, true, false, def);
         refused != VmbErrorSuccess) {
@@ -127,7 +127,7 @@ VmbErrorType Feature::IsReadable(bool& isReadable)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("IsReadable(" + m_pImpl->name + ")");
+    s.log("IsReadable(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused = admit(*m_pImpl, true, false, def);
         refused != VmbErrorSuccess) {
@@ -141,7 +141,7 @@ VmbErrorType Feature::IsWritable(bool& isWritable)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("IsWritable(" + m_pImpl->name + ")");
+    s.log("IsWritable(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused = admit(*m_pImpl, true, false, def);
         refused != VmbErrorSuccess) {
@@ -158,7 +158,7 @@ VmbErrorType Feature::SetValue(const char* pValue)
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::string value = pValue != nullptr ? pValue : "";
-    s.log("SetValue(" + m_pImpl->name + ", " + value + ")");
+    s.log("SetValue(" + m_pImpl->logName + ", " + value + ")");
     if (!isText(m_pImpl->kind)) {
         return VmbErrorWrongType;
     }
@@ -181,7 +181,7 @@ VmbErrorType Feature::GetValue(std::string& value) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetValue(" + m_pImpl->name + ")");
+    s.log("GetValue(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused = admit(*m_pImpl, isText(m_pImpl->kind), false, def);
         refused != VmbErrorSuccess) {
@@ -194,7 +194,7 @@ VmbErrorType Feature::GetValues(StringVector& values)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetValues(" + m_pImpl->name + ")");
+    s.log("GetValues(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Enumeration, false, def);
@@ -216,7 +216,7 @@ VmbErrorType Feature::IsValueAvailable(const char* pValue, bool& available) cons
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::string value = pValue != nullptr ? pValue : "";
-    s.log("IsValueAvailable(" + m_pImpl->name + ", " + value + ")");
+    s.log("IsValueAvailable(" + m_pImpl->logName + ", " + value + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Enumeration, false, def);
@@ -240,7 +240,7 @@ VmbErrorType Feature::GetValue(double& value) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetValue(" + m_pImpl->name + ")");
+    s.log("GetValue(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, false, def);
@@ -254,7 +254,7 @@ VmbErrorType Feature::SetValue(double value)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("SetValue(" + m_pImpl->name + ", " + kestrik::sim::readable(value) + ")");
+    s.log("SetValue(" + m_pImpl->logName + ", " + kestrik::sim::readable(value) + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, true, def);
@@ -268,7 +268,7 @@ VmbErrorType Feature::GetRange(double& minimum, double& maximum) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetRange(" + m_pImpl->name + ")");
+    s.log("GetRange(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, false, def);
@@ -288,7 +288,7 @@ VmbErrorType Feature::GetIncrement(double& increment) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetIncrement(" + m_pImpl->name + ")");
+    s.log("GetIncrement(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Float, false, def);
@@ -311,7 +311,7 @@ VmbErrorType Feature::GetValue(VmbInt64_t& value) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetValue(" + m_pImpl->name + ")");
+    s.log("GetValue(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, false, def);
@@ -333,7 +333,7 @@ VmbErrorType Feature::SetValue(VmbInt64_t value)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("SetValue(" + m_pImpl->name + ", " + std::to_string(value) + ")");
+    s.log("SetValue(" + m_pImpl->logName + ", " + std::to_string(value) + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, true, def);
@@ -347,7 +347,7 @@ VmbErrorType Feature::GetRange(VmbInt64_t& minimum, VmbInt64_t& maximum) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetRange(" + m_pImpl->name + ")");
+    s.log("GetRange(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, false, def);
@@ -364,7 +364,7 @@ VmbErrorType Feature::GetIncrement(VmbInt64_t& increment) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetIncrement(" + m_pImpl->name + ")");
+    s.log("GetIncrement(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Integer, false, def);
@@ -379,7 +379,7 @@ VmbErrorType Feature::GetValue(bool& value) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetValue(" + m_pImpl->name + ")");
+    s.log("GetValue(" + m_pImpl->logName + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Boolean, false, def);
@@ -393,7 +393,7 @@ VmbErrorType Feature::SetValue(bool value)
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("SetValue(" + m_pImpl->name + ", " + (value ? "true" : "false") + ")");
+    s.log("SetValue(" + m_pImpl->logName + ", " + (value ? "true" : "false") + ")");
     const FeatureDef* def = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Boolean, true, def);
@@ -408,7 +408,7 @@ VmbErrorType Feature::RunCommand()
     State& s = *m_pImpl->state;
     CameraPtr left; // released once the lock is given back
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.log("RunCommand(" + m_pImpl->name + ")");
+    s.log("RunCommand(" + m_pImpl->logName + ")");
     const FeatureDef* found = nullptr;
     if (const VmbErrorType refused
         = admit(*m_pImpl, m_pImpl->kind == FeatureKind::Command, true, found);
@@ -432,7 +432,7 @@ VmbErrorType Feature::IsCommandDone(bool& isDone) const
 {
     State& s = *m_pImpl->state;
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("IsCommandDone(" + m_pImpl->name + ")");
+    s.log("IsCommandDone(" + m_pImpl->logName + ")");
     ++s.commandDonePolls;
     if (m_pImpl->kind != FeatureKind::Command) {
         return VmbErrorWrongType;

@@ -15,6 +15,10 @@ struct AVT::VmbAPI::Feature::Impl {
     AVT::VmbAPI::Camera::Impl* camera;
     const std::string name;
     const kestrik::sim::FeatureKind kind;
+    // The name the call log gives the feature: its name, with its module
+    // before it for those of a Vimba X stream or local device
+    // ("Stream.GVSPPacketSize", "LocalDevice.DeviceTimestampFrequency").
+    const std::string logName;
 };
 
 #endif // KESTRIK_SIM_DEVICE_FEATUREIMPL_H

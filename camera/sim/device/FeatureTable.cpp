@@ -49,6 +49,7 @@ FeatureTable buildFeatures(const CameraSpec& spec)
     addDeviceInfoFeatures(table, spec);
     addDeviceControlFeatures(table, spec);
     addUserSetFeatures(table, spec);
+    addModuleFeatures(table, spec);
     return table;
 }
 

@@ -34,6 +34,12 @@ struct State;
 
 enum class FeatureKind { Enumeration, Integer, Float, Boolean, Command, String };
 
+// The module of Vimba X's that holds a feature: the camera (the remote
+// device), its stream, or its local device (the transport layer's side of
+// the connection). The Vimba face shows every feature on the camera but
+// those only Vimba X has (onVimbaCamera false).
+enum class FeatureModule { RemoteDevice, Stream, LocalDevice };
+
 // The range of an integer feature and its increment (at least 1).
 using IntLimits = IntRange;
 
@@ -50,6 +56,8 @@ struct CommandContext {
 struct FeatureDef {
     std::string name;
     FeatureKind kind = FeatureKind::Integer;
+    FeatureModule module = FeatureModule::RemoteDevice;
+    bool onVimbaCamera = true;
 
     // Access: whether a write is refused while the device acquires, and
     // whether the feature is writable at all in the device's present state
@@ -122,6 +130,7 @@ void addTransportFeatures(FeatureTable& table, const CameraSpec& spec);
 void addAcquisitionFeatures(FeatureTable& table, const CameraSpec& spec);
 void addDeviceInfoFeatures(FeatureTable& table, const CameraSpec& spec);
 void addUserSetFeatures(FeatureTable& table, const CameraSpec& spec);
+void addModuleFeatures(FeatureTable& table, const CameraSpec& spec);
 
 // The model name a device gives ("Simulated Camera" when its spec names none).
 std::string modelName(const CameraSpec& spec);

@@ -78,19 +78,28 @@ void powerUpTransport(Device& d)
     d.transport.throughputLimitOn = false;
     d.transport.throughputLimit
         = clampTo(d.spec.throughputLimitDefault, d.spec.throughputLimitRange);
+    d.transport.gvcpTimeout = d.spec.gvcpTimeoutDefault;
+    d.transport.heartbeatTimeout = d.spec.heartbeatTimeoutDefault;
 }
 
 void addTransportFeatures(FeatureTable& table, const CameraSpec& spec)
 {
     if (spec.family == FeatureFamily::GigE) {
+        // On Vimba X the stream module's, as the packet size: where the
+        // bandwidth lives there is not established, and on the stream is the
+        // stricter reading (a lookup on the camera fails).
         addInt(table, "StreamBytesPerSecond", &Transport::streamBytesPerSecond,
-            &CameraSpec::streamBytesRange);
+            &CameraSpec::streamBytesRange)
+            .module
+            = FeatureModule::Stream;
         FeatureDef& packetSize
             = addInt(table, "GVSPPacketSize", &Transport::packetSize, &CameraSpec::packetSizeRange);
         packetSize.persisted = false; // negotiated with the link, not a setting
+        packetSize.module = FeatureModule::Stream;
         packetSize.lockedWhileAcquiring = [](const Device&) { return true; };
 
         FeatureDef& adjust = table.add("GVSPAdjustPacketSize", FeatureKind::Command);
+        adjust.module = FeatureModule::Stream;
         adjust.lockedWhileAcquiring = [](const Device&) { return true; };
         adjust.run = [](CommandContext& context) {
             Transport& t = context.camera.device->transport;

@@ -25,6 +25,9 @@ struct Transport {
     int64_t streamBytesPerSecond = 0;
     bool throughputLimitOn = false;
     int64_t throughputLimit = 0;
+    // The local device's "GVCPTimeout" and "GevHeartbeatTimeout" (GigE, ms).
+    int64_t gvcpTimeout = 0;
+    int64_t heartbeatTimeout = 0;
 };
 
 // Whether the device's link carries more than its port can: the devices of

@@ -18,7 +18,7 @@
 namespace kestrik::sim {
 
 void fillFrame(AVT::VmbAPI::Frame::Impl& f, uint64_t frameNumber, const Runtime::Region& view,
-    PixelFormat format, const FrameFault& fault, uint64_t timestamp)
+    PixelFormat format, const FrameFault& fault, uint64_t timestamp, uint32_t chunkBytes)
 {
     f.exposure = frameNumber;
     f.frameID = frameNumber;
@@ -31,17 +31,21 @@ void fillFrame(AVT::VmbAPI::Frame::Impl& f, uint64_t frameNumber, const Runtime:
         written /= 2;
     }
     if (complete && needed <= f.bufferSize) {
-        Runtime::renderRegion(frameNumber, view, format, f.buffer.get());
+        Runtime::renderRegion(frameNumber, view, format, f.data);
+        std::memset(
+            f.data + needed, kChunkByte, std::min<std::size_t>(chunkBytes, f.bufferSize - needed));
     } else {
         thread_local std::vector<uint8_t> scratch;
         scratch.resize(needed);
         Runtime::renderRegion(frameNumber, view, format, scratch.data());
-        std::memcpy(f.buffer.get(), scratch.data(), written);
+        std::memcpy(f.data, scratch.data(), written);
     }
     f.status = fault.status;
     if (complete) {
         f.width = width;
         f.height = height;
+        f.offsetX = view.offsetX;
+        f.offsetY = view.offsetY;
         f.imageSize = static_cast<VmbUint32_t>(written);
         f.pixelFormat = pixelFormatCode(format);
         f.timestamp = timestamp;
@@ -52,19 +56,9 @@ void fillFrame(AVT::VmbAPI::Frame::Impl& f, uint64_t frameNumber, const Runtime:
     }
 }
 
-} // namespace kestrik::sim
-
-namespace AVT {
-namespace VmbAPI {
-
-namespace {
-
-// A step held in its first call on the frame, or in its GetImage, waits
-// here, inside FrameReceived.
-void holdIfAsked(const Frame::Impl* frame, bool imageQuery = false)
+void holdIfAsked(const AVT::VmbAPI::Frame::Impl* frame, bool imageQuery)
 {
-    using kestrik::sim::HoldPoint;
-    kestrik::sim::NotificationContext* context = kestrik::sim::currentNotification;
+    NotificationContext* context = currentNotification;
     if (context == nullptr || context->frame != frame) {
         return;
     }
@@ -77,6 +71,15 @@ void holdIfAsked(const Frame::Impl* frame, bool imageQuery = false)
     std::unique_lock<std::mutex> lock(frame->state->mutex);
     frame->state->holdAt(context->ticket, lock);
 }
+
+} // namespace kestrik::sim
+
+namespace AVT {
+namespace VmbAPI {
+
+using kestrik::sim::holdIfAsked;
+
+namespace {
 
 std::string entry(const char* call, const Frame::Impl* frame)
 {
@@ -101,7 +104,7 @@ VmbErrorType Frame::GetImage(VmbUchar_t*& pBuffer)
 {
     m_pImpl->state->logFrame([this] { return entry("GetImage", m_pImpl); });
     holdIfAsked(m_pImpl, true);
-    pBuffer = m_pImpl->buffer.get();
+    pBuffer = m_pImpl->data;
     return VmbErrorSuccess;
 }
 

@@ -51,8 +51,12 @@ void notificationLoop(State* s, Camera::Impl* c, uint64_t generation, Notificati
         IFrameObserverPtr observer = f.observer;
         lock.unlock();
 
+        // A frame the Vimba X face announced without an observer is told to
+        // nobody: it is out of the queue until given back.
         currentNotification = &context;
-        observer->FrameReceived(delivery.frame);
+        if (!SP_ISNULL(observer)) {
+            observer->FrameReceived(delivery.frame);
+        }
         currentNotification = nullptr;
         // Still announced, as revoking waits for this notification: these are
         // never the last pointers.
@@ -168,6 +172,7 @@ void revokeFrames(
     for (FramePtr& frame : stream.announced) {
         frame->GetImpl()->announced = false;
         frame->GetImpl()->place = FramePlace::Outside;
+        released.faceFrames.push_back(std::move(frame->GetImpl()->faceFrame));
         released.frames.push_back(std::move(frame));
     }
     stream.announced.clear();

@@ -69,6 +69,7 @@ struct Released {
     std::deque<AVT::VmbAPI::FramePtr> queue;
     std::deque<Delivery> handoff;
     std::map<std::string, CachedFeature> features;
+    std::vector<std::shared_ptr<void>> faceFrames; // the Vimba X face's Frames
 };
 
 // Starts the capture: a new generation of `threads` notification threads.

@@ -32,7 +32,7 @@ VmbErrorType VimbaSystem::Startup()
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log("Startup()");
     if (s.startupResult != VmbErrorSuccess) {
-        return s.startupResult;
+        return static_cast<VmbErrorType>(s.startupResult);
     }
     s.started = true;
     ++s.startupCalls;
@@ -106,7 +106,7 @@ VmbErrorType VimbaSystem::GetCameras(CameraPtrVector& cameras)
         return VmbErrorApiNotStarted;
     }
     if (s.listResult != VmbErrorSuccess) {
-        return s.listResult;
+        return static_cast<VmbErrorType>(s.listResult);
     }
     kestrik::sim::collectReturns(s);
     std::vector<std::shared_ptr<kestrik::sim::Device>> present;
