@@ -26,8 +26,9 @@
 // VmbErrorStructSize; VmbErrorApiNotStarted; VmbErrorBadHandle for a camera
 // not open or gone; VmbErrorInvalidCall inside a notification. Loading: a
 // file that cannot be read, is not this XML, or is another camera's
-// VmbErrorOther; a feature named twice in one section with two values
-// VmbErrorAmbiguous (nothing written); a feature the module lacks
+// VmbErrorOther; a feature named twice in one section with two values (for
+// one entry of its selector, if it acts through one) VmbErrorAmbiguous
+// (nothing written); a feature the module lacks
 // VmbErrorNotFound; writes still refused after the passes (a value off its
 // range, a feature locked while acquiring) VmbErrorRetriesExceeded, the
 // others written. Saving: a file that cannot be written VmbErrorOther.
@@ -190,6 +191,16 @@ bool parse(const std::string& text, SettingsXml& xml)
     return true;
 }
 
+bool isSelector(const FeatureTable& table, const std::string& name)
+{
+    for (const FeatureDef& def : table.all()) {
+        if (def.selector == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool included(const FeatureDef& def, uint32_t persistType)
 {
     if (persistType == kPersistStreamable) {
@@ -337,15 +348,24 @@ Result loadSettings(const CameraRef& camera, Module from, const std::string& pat
         if (!covers(from, chosen, section) || values == xml.sections.end()) {
             continue;
         }
+        // A feature that acts through a selector is named once for each of
+        // the selector's entries; a selector itself is moved through them.
         std::map<std::string, std::string> seen;
+        std::map<std::string, std::string> selected;
         for (const auto& [name, value] : values->second) {
-            const auto [it, fresh] = seen.emplace(name, value);
-            if (!fresh && it->second != value) {
-                return kAmbiguous;
-            }
             const FeatureDef* def = device.features.find(name);
             if (def == nullptr || def->module != section.module) {
                 return kNotFound;
+            }
+            selected[name] = value;
+            if (isSelector(device.features, name)) {
+                continue;
+            }
+            const std::string key
+                = def->selector.empty() ? name : name + "|" + selected[def->selector];
+            const auto [it, fresh] = seen.emplace(key, value);
+            if (!fresh && it->second != value) {
+                return kAmbiguous;
             }
         }
     }
