@@ -20,6 +20,9 @@ const char* Runtime();
 const char* OwnResultMeaning(VmbErrorType result);
 // Whether a result of the start-up says that no transport layer was found.
 bool NoTransportLayer(VmbErrorType result);
+// Whether a result of the start-up says that the API was started in this
+// process already, by other code than the node's (another plug-in).
+bool StartedElsewhere(VmbErrorType result);
 // Whether a refused open's result says that the camera is open elsewhere (in
 // another program, or another node).
 bool OpenElsewhere(VmbErrorType result);

@@ -38,6 +38,10 @@ std::string StartupFailure(VmbErrorType result)
         if (ApiNames::NoTransportLayer(result)) {
             text += std::string(": install ") + ApiNames::Runtime()
                 + " with its GigE or USB transport layer";
+        } else if (ApiNames::StartedElsewhere(result)) {
+            // Its shutdown would end the other user's cameras too, and
+            // theirs the node's: the node does not share it.
+            text += std::string(": another plug-in of this host uses ") + ApiNames::Runtime();
         }
     }
     return text + ")";

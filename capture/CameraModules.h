@@ -35,6 +35,11 @@ CameraModule StreamModule(vmb::Camera& camera);
 // where neither has it.
 CameraModule BandwidthModule(vmb::Camera& camera, const char* name);
 
+// A feature the table of features names, of whichever module has it: the
+// camera's on Vimba; on Vimba X the camera's, else its first stream's, else
+// its local device's. Null when none has it.
+vmb::FeaturePtr FindModuleFeature(vmb::Camera& camera, const char* name);
+
 // The rate of the camera's time stamp clock in Hz, or 0 where the time
 // stamps count nanoseconds: "GevTimestampTickFrequency" of the camera on
 // Vimba; on Vimba X "DeviceTimestampFrequency" of the local device, else the

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "CameraFeatures.h"
+#include "CameraModules.h"
+#include "FeatureKinds.h"
 
 namespace kestrik {
 
@@ -103,9 +106,9 @@ FeatureWrite WriteEntry(const FeaturePtr& feature, const std::string& value)
         return Outcome(result, value);
     }
     // The entries the camera offers now, for the user to pick from.
-    vmb::StringVector entries;
+    std::vector<std::string> entries;
     std::string listed;
-    if (SP_ACCESS(feature)->GetValues(entries) == VmbErrorSuccess) {
+    if (EntryNames(feature, entries)) {
         for (const std::string& entry : entries) {
             listed += (listed.empty() ? "" : ", ") + entry;
         }
@@ -214,15 +217,15 @@ bool ParseBoolean(const std::string& text, bool& value)
 
 FeatureWrite WriteFeature(vmb::Camera& camera, const FeatureRow& row, bool runCommand)
 {
-    const FeaturePtr feature = FindFeature(camera, row.name.c_str());
+    const FeaturePtr feature = FindModuleFeature(camera, row.name.c_str());
     if (SP_ISNULL(feature)) {
         return Refusal("no such feature");
     }
-    VmbFeatureDataType type = VmbFeatureDataUnknown;
-    if (SP_ACCESS(feature)->GetDataType(type) != VmbErrorSuccess) {
+    FeatureKind type = FeatureKind::Other;
+    if (!KindOf(feature, type)) {
         return Refusal("the camera does not tell its type");
     }
-    if (type == VmbFeatureDataCommand) {
+    if (type == FeatureKind::Command) {
         FeatureWrite write;
         write.command = true;
         if (runCommand) {
@@ -240,17 +243,18 @@ FeatureWrite WriteFeature(vmb::Camera& camera, const FeatureRow& row, bool runCo
         return FeatureWrite{};
     }
     switch (type) {
-    case VmbFeatureDataInt:
+    case FeatureKind::Integer:
         return WriteInteger(feature, row.value);
-    case VmbFeatureDataFloat:
+    case FeatureKind::Float:
         return WriteFloat(feature, row.value);
-    case VmbFeatureDataEnum:
+    case FeatureKind::Enumeration:
         return WriteEntry(feature, row.value);
-    case VmbFeatureDataBool:
+    case FeatureKind::Boolean:
         return WriteBoolean(feature, row.value);
-    case VmbFeatureDataString:
+    case FeatureKind::String:
         return WriteString(feature, row.value);
-    default:
+    case FeatureKind::Command:
+    case FeatureKind::Other:
         break;
     }
     return Refusal("a feature of a type a table cannot write");
@@ -258,23 +262,24 @@ FeatureWrite WriteFeature(vmb::Camera& camera, const FeatureRow& row, bool runCo
 
 std::string ReadFeature(vmb::Camera& camera, const std::string& name)
 {
-    const FeaturePtr feature = FindFeature(camera, name.c_str());
-    VmbFeatureDataType type = VmbFeatureDataUnknown;
-    if (SP_ISNULL(feature) || SP_ACCESS(feature)->GetDataType(type) != VmbErrorSuccess) {
+    const FeaturePtr feature = FindModuleFeature(camera, name.c_str());
+    FeatureKind type = FeatureKind::Other;
+    if (SP_ISNULL(feature) || !KindOf(feature, type)) {
         return {};
     }
     switch (type) {
-    case VmbFeatureDataInt:
+    case FeatureKind::Integer:
         return ReadText(feature, FeatureType::Integer);
-    case VmbFeatureDataFloat:
+    case FeatureKind::Float:
         return ReadText(feature, FeatureType::Float);
-    case VmbFeatureDataBool:
+    case FeatureKind::Boolean:
         return ReadText(feature, FeatureType::Boolean);
-    case VmbFeatureDataEnum:
-    case VmbFeatureDataString:
+    case FeatureKind::Enumeration:
+    case FeatureKind::String:
         // Both read as text.
         return ReadText(feature, FeatureType::Enumeration);
-    default:
+    case FeatureKind::Command:
+    case FeatureKind::Other:
         break;
     }
     return {};

@@ -7,7 +7,9 @@
 // increment refused (never clamped nor rounded); a float, refused off its
 // range (and its increment, where it gives one); an enumeration's entry,
 // spelt as the camera spells it; a boolean as true/false, 1/0 or on/off in
-// any case; a string as it is. A command runs only when asked.
+// any case; a string as it is. A command runs only when asked. On Vimba X
+// the feature may be one of the camera's stream or local device (see
+// FindModuleFeature).
 //
 // Thread context: the caller's, which holds the camera for the call (the
 // session's captureLock); no call is made outside it.

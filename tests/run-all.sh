@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: an optimised build with warnings as
 # errors, AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer
-# (each with the soak), then the libFuzzer targets (one per interface) for a
-# bounded time, then the
+# (each with the soak), then the libFuzzer targets (one per build of the
+# plug-in) for a bounded time, then the
 # Windows stage (a mingw-w64 build run under Wine).
 # Stops at the first failure.
 set -euo pipefail
@@ -16,24 +16,25 @@ for preset in release asan tsan; do
     cmake --workflow --preset "${preset}"
 done
 
-# The fuzzer drives each interface's operator, half the time each.
+# The fuzzer drives each build's operator (interface 10, interface 11 on
+# Vimba, interface 11 on Vimba X), a third of the time each.
 fuzz_seconds=${KESTRIK_FUZZ_SECONDS:-60}
-echo "=== fuzz: build, then ${fuzz_seconds} s from the seed corpus, half on each interface"
+echo "=== fuzz: build, then ${fuzz_seconds} s from the seed corpus, a third on each build"
 cmake --preset fuzz
 cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
-for interface in 10 11; do
-    mkdir -p "${work}/corpus-v${interface}"
-    (cd "${work}" && "${root}/build/fuzz/bin/kestrik_fuzz_v${interface}" \
-        -max_total_time="$((fuzz_seconds / 2))" -max_len=512 -len_control=0 -timeout=30 \
-        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="${work}/v${interface}-" \
-        "${work}/corpus-v${interface}" "${root}/tests/fuzz/corpus") || {
-        echo "fuzzing interface ${interface} found a failure; the input that caused it:"
-        ls -l "${work}"/v${interface}-crash-* "${work}"/v${interface}-timeout-* \
-            "${work}"/v${interface}-oom-* 2>/dev/null || true
-        for f in "${work}"/v${interface}-crash-* "${work}"/v${interface}-timeout-* \
-            "${work}"/v${interface}-oom-*; do
+for build in v10 v11 v11x; do
+    mkdir -p "${work}/corpus-${build}"
+    (cd "${work}" && "${root}/build/fuzz/bin/kestrik_fuzz_${build}" \
+        -max_total_time="$((fuzz_seconds / 3))" -max_len=512 -len_control=0 -timeout=30 \
+        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="${work}/${build}-" \
+        "${work}/corpus-${build}" "${root}/tests/fuzz/corpus") || {
+        echo "fuzzing build ${build} found a failure; the input that caused it:"
+        ls -l "${work}"/${build}-crash-* "${work}"/${build}-timeout-* \
+            "${work}"/${build}-oom-* 2>/dev/null || true
+        for f in "${work}"/${build}-crash-* "${work}"/${build}-timeout-* \
+            "${work}"/${build}-oom-*; do
             [ -f "$f" ] && od -An -tx1 "$f"
         done
         exit 1

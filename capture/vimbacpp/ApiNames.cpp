@@ -10,6 +10,8 @@ const char* OwnResultMeaning(VmbErrorType) { return nullptr; }
 
 bool NoTransportLayer(VmbErrorType result) { return result == VmbErrorNoTL; }
 
+bool StartedElsewhere(VmbErrorType) { return false; }
+
 bool OpenElsewhere(VmbErrorType result) { return result == VmbErrorInvalidAccess; }
 
 } // namespace kestrik::ApiNames

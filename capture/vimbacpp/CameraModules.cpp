@@ -14,6 +14,11 @@ CameraModule BandwidthModule(vmb::Camera& camera, const char*)
     return CameraModule{&camera, nullptr};
 }
 
+vmb::FeaturePtr FindModuleFeature(vmb::Camera& camera, const char* name)
+{
+    return FindFeature(camera, name);
+}
+
 uint64_t TickFrequency(vmb::Camera& camera)
 {
     const std::optional<int64_t> ticks = ReadInteger(camera, kFeatureTickFrequency);

@@ -41,6 +41,8 @@ bool NoTransportLayer(VmbErrorType result)
     return result == VmbErrorNoTL || result == VmbErrorTLNotFound;
 }
 
+bool StartedElsewhere(VmbErrorType result) { return result == VmbErrorAlready; }
+
 bool OpenElsewhere(VmbErrorType result)
 {
     return result == VmbErrorInvalidAccess || result == VmbErrorInUse;

@@ -51,6 +51,28 @@ CameraModule BandwidthModule(vmb::Camera& camera, const char* name)
     return CameraModule{&camera, nullptr};
 }
 
+vmb::FeaturePtr FindModuleFeature(vmb::Camera& camera, const char* name)
+{
+    vmb::FeaturePtr feature = FindFeature(camera, name);
+    if (!SP_ISNULL(feature)) {
+        return feature;
+    }
+    const vmb::StreamPtr stream = FirstStream(camera);
+    if (!SP_ISNULL(stream)) {
+        // The stream outlives the feature, which it owns: the camera holds
+        // its streams while it is open.
+        feature = FindFeature(*SP_ACCESS(stream), name);
+        if (!SP_ISNULL(feature)) {
+            return feature;
+        }
+    }
+    vmb::LocalDevicePtr local;
+    if (camera.GetLocalDevice(local) == VmbErrorSuccess && !SP_ISNULL(local)) {
+        feature = FindFeature(*SP_ACCESS(local), name);
+    }
+    return feature;
+}
+
 uint64_t TickFrequency(vmb::Camera& camera)
 {
     vmb::LocalDevicePtr local;

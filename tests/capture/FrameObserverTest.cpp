@@ -10,6 +10,35 @@ using sim::FrameFault;
 using sim::PixelFormat;
 using sim::StepResult;
 
+// The calls a notification reads its frame with, in order (the status
+// first): Vimba gives the image's size; Vimba X gives none,
+// so the room is the buffer's from the image's start on.
+std::vector<std::string> readingCalls(int frame)
+{
+    const std::string id = "(" + std::to_string(frame) + ")";
+    std::vector<std::string> calls{"GetReceiveStatus" + id};
+    if (kCameraApiVmbCpp) {
+        for (const char* call : {"GetBuffer", "GetImage", "GetBufferSize"}) {
+            calls.push_back(call + id);
+        }
+    } else {
+        calls.push_back("GetImageSize" + id);
+    }
+    for (const char* call :
+        {"GetWidth", "GetHeight", "GetPixelFormat", "GetFrameID", "GetTimestamp", "GetImage"}) {
+        calls.push_back(call + id);
+    }
+    return calls;
+}
+
+// Those calls, then the give-back.
+std::vector<std::string> readAndGivenBack(int frame)
+{
+    std::vector<std::string> calls = readingCalls(frame);
+    calls.push_back("QueueFrame(DEV_SIM0, " + std::to_string(frame) + ")");
+    return calls;
+}
+
 class FrameObserverTest : public PluginTest {
 protected:
     void startCamera(bool colour = true)
@@ -52,9 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScreeningTest,
         // Complete, but its reported width and height need more bytes than its
         // image has: not copied (the copy would read past the image).
         ScreeningCase{"RgbReportsMoreThanItsImageHolds", {VmbFrameStatusComplete, 1400, 1100},
-            {"GetReceiveStatus(0)", "GetImageSize(0)", "GetWidth(0)", "GetHeight(0)",
-                "GetPixelFormat(0)", "GetFrameID(0)", "GetTimestamp(0)", "GetImage(0)",
-                "QueueFrame(DEV_SIM0, 0)"}}),
+            readAndGivenBack(0)}),
     CaseName());
 
 TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
@@ -62,10 +89,7 @@ TEST_F(FrameObserverTest, FramesArrivingWhileOneIsPendingGoBackUnread)
     KESTRIK_INTERFACE_10_ONLY("the frame held until the cook (interface 11 copies it at once)");
     startCamera();
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);
-    EXPECT_EQ(simulator().calls(),
-        (std::vector<std::string>{"GetReceiveStatus(0)", "GetImageSize(0)", "GetWidth(0)",
-            "GetHeight(0)", "GetPixelFormat(0)", "GetFrameID(0)", "GetTimestamp(0)",
-            "GetImage(0)"}));
+    EXPECT_EQ(simulator().calls(), readingCalls(0));
     simulator().clearCalls();
 
     ASSERT_EQ(simulator().step(0), StepResult::Delivered);

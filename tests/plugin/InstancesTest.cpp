@@ -216,8 +216,7 @@ TEST_P(FailedRestartTest, NodeKeepsItsCameraAndTakesItAgainAtItsNextCook)
 INSTANTIATE_TEST_SUITE_P(Refusals, FailedRestartTest,
     ::testing::Values(FailedRestartCase{"OpenRefused",
                           [](sim::CameraSpec& spec, bool on) { spec.openInAnotherProgram = on; },
-                          {"Cannot open camera: -6, access refused (the camera is open in another "
-                           "program)"}},
+                          {kOpenElsewhereLine}},
         FailedRestartCase{"AcquisitionStartRefused",
             [](sim::CameraSpec& spec, bool on) {
                 spec.startResult = on ? VmbErrorResources : VmbErrorSuccess;

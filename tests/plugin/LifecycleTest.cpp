@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(spec);
             },
             {"Vimba Startup!",
-                "Cannot open camera: -6, access refused (the camera is open in another program)"},
+                kOpenElsewhereLine},
             false, 1, {"Vimba shutdown!"},
             concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
                        "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)",

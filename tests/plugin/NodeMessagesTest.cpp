@@ -249,8 +249,7 @@ TEST_F(NodeMessagesTest, OpenRefusedWarnsWithItsResultAndIsTriedAgain)
     simulator().addCamera(spec);
     SetClock& clock = clock_;
     create(clock);
-    const std::string refused
-        = "Cannot open camera: -6, access refused (the camera is open in another program)";
+    const std::string refused = kOpenElsewhereLine;
     EXPECT_EQ(lines(), (Lines{"Vimba Startup!", refused}));
     for (int i = 0; i < 3; ++i) {
         cook();
@@ -385,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(Results, StartupFailureTest,
             "No Vimba X: the camera API did not start (-37, transport layer not found: install "
             "Vimba X with its GigE or USB transport layer)"},
         StartupCase{"AlreadyStarted", -33, "No Vimba: the camera API did not start (-33)",
-            "No Vimba X: the camera API did not start (-33, already started in this process)"}),
+            "No Vimba X: the camera API did not start (-33, already started in this process: "
+            "another plug-in of this host uses Vimba X)"}),
     CaseName());
 
 TEST_F(NodeMessagesTest, NoErrorWhileTheApiRuns)

@@ -133,6 +133,13 @@ inline constexpr int kInterface = KESTRIK_HOST_INTERFACE;
 
 inline sim::Runtime& simulator() { return sim::Runtime::instance(); }
 
+// The warning of an open refused because another program holds the camera
+// (CameraSpec::openInAnotherProgram): Vimba answers -6 (access refused),
+// Vimba X -27 (in use).
+inline const char* const kOpenElsewhereLine = kCameraApiVmbCpp
+    ? "Cannot open camera: -27, in use (the camera is open in another program)"
+    : "Cannot open camera: -6, access refused (the camera is open in another program)";
+
 // A camera that 'step' drives frame by frame.
 sim::CameraSpec steppedCamera(bool colour = true);
 
