@@ -353,11 +353,10 @@ vimbax_search_order() {
     runner "${interface}" 10 "${alone}/${dll}" "VIMBA_X_HOME=${home_windows}\\"
     expect_started "${dll} with VIMBA_X_HOME ending in a separator"
     # Relative to the current folder, where it would be found: not looked in.
-    local top
-    top=$(pwd)
+    # (The runner takes a path beginning with '/' for an option on Windows.)
     out=$(cd "${home_parent}" && env "VIMBA_X_HOME=$(basename "${home}")" "${wine}" \
-        "${top}/${bare}/kestrik-run.exe" --interface "${interface}" --cooks 10 --rate 60 \
-        "${top}/${alone}/${dll}" 2>&1 </dev/null | tr -d '\r') || true
+        "../$(basename "${bare}")/kestrik-run.exe" --interface "${interface}" --cooks 10 --rate 60 \
+        "../$(basename "${alone}")/${dll}" 2>&1 </dev/null | tr -d '\r') || true
     expect_error 10 "${not_found}" not-started "${dll} with a relative VIMBA_X_HOME"
     runner "${interface}" 10 "${alone}/${dll}" "VIMBA_X_HOME=${home_windows}\\missing"
     expect_error 10 "${not_found}" not-started "${dll} with VIMBA_X_HOME naming no Vimba X"
