@@ -5,8 +5,9 @@
 // translation unit sees both: this header names no type of either. Results
 // are the C layers' codes as ints (Vimba's, and Vimba X's own from -21 on).
 //
-// Part of the runtime's library (VimbaCPP), for the face only; tests and tools
-// use the control interface (SimRuntime.h).
+// In the runtime's library (VimbaCPP), for the face only; tests and tools
+// use the control interface (SimRuntime.h), and this header only to reach a
+// check the face never fails (the settings record's size).
 //
 // Threads: every function may be called from any thread, from inside a
 // notification too (where the API refuses a call, so does the function).

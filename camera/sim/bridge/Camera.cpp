@@ -19,11 +19,13 @@ constexpr unsigned kAccessFull = 1;
 constexpr unsigned kAccessRead = 2;
 constexpr unsigned kAccessExclusive = 8;
 
+// Whether a Camera object of the device's holds it open; one gone stale
+// (its device left since) holds a handle the device no longer knows.
 bool openElsewhere(const State& s, const AVT::VmbAPI::Camera::Impl& c)
 {
     return std::any_of(s.cameraObjects.begin(), s.cameraObjects.end(),
         [&](const AVT::VmbAPI::Camera::Impl* other) {
-            return other->device == c.device && other->open;
+            return other->device == c.device && other->open && !other->stale;
         });
 }
 
@@ -83,6 +85,7 @@ Result open(const CameraRef& camera, unsigned accessMode)
         return kInUse;
     }
     c.open = true;
+    c.openedByVmbx = true;
     c.access = full ? VmbAccessModeFull : VmbAccessModeRead;
     c.localFeaturesUsed.clear();
     return kSuccess;

@@ -50,13 +50,14 @@ Result startup(const std::string* configuration)
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.log(configuration == nullptr ? "Startup()" : "Startup(" + *configuration + ")");
-    if (s.started) {
+    if (s.vmbxStarted) {
         return kAlready;
     }
     if (s.startupResult != kSuccess) {
         return s.startupResult;
     }
     s.started = true;
+    s.vmbxStarted = true;
     ++s.startupCalls;
     return kSuccess;
 }
@@ -67,13 +68,14 @@ Result shutdown()
         log("Shutdown() ignored in a callback");
         return kSuccess;
     }
-    return AVT::VmbAPI::VimbaSystem::GetInstance().Shutdown();
+    log("Shutdown()");
+    return endApi(state(), true);
 }
 
 Result listCameras(std::vector<CameraRefPtr>& cameras)
 {
     AVT::VmbAPI::CameraPtrVector listed;
-    const Result result = AVT::VmbAPI::VimbaSystem::GetInstance().GetCameras(listed);
+    const Result result = kestrik::sim::listCameras(state(), true, listed);
     cameras.clear();
     for (AVT::VmbAPI::CameraPtr& camera : listed) {
         cameras.push_back(std::make_shared<CameraRef>(CameraRef{std::move(camera)}));
@@ -136,7 +138,22 @@ Result registerListObserver(const void* key, std::shared_ptr<ListSink> sink)
     if (key != nullptr) {
         SP_SET(adapter, new ListAdapter(key, std::move(sink)));
     }
-    return AVT::VmbAPI::VimbaSystem::GetInstance().RegisterCameraListObserver(adapter);
+    if (!inListNotification) {
+        std::unique_lock<std::shared_mutex> write(s.listLock);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.vmbxStarted) {
+            s.log("RegisterCameraListObserver()");
+            return VmbErrorApiNotStarted;
+        }
+        s.vmbxListObservers.insert(SP_ACCESS(adapter));
+    }
+    const Result registered
+        = AVT::VmbAPI::VimbaSystem::GetInstance().RegisterCameraListObserver(adapter);
+    if (registered != kSuccess) {
+        std::unique_lock<std::shared_mutex> write(s.listLock);
+        s.vmbxListObservers.erase(SP_ACCESS(adapter));
+    }
+    return registered;
 }
 
 Result unregisterListObserver(const void* key)
@@ -151,7 +168,13 @@ Result unregisterListObserver(const void* key)
             return s.started ? kNotFound : VmbErrorApiNotStarted;
         }
     }
-    return AVT::VmbAPI::VimbaSystem::GetInstance().UnregisterCameraListObserver(adapter);
+    const Result unregistered
+        = AVT::VmbAPI::VimbaSystem::GetInstance().UnregisterCameraListObserver(adapter);
+    if (unregistered == kSuccess) {
+        std::unique_lock<std::shared_mutex> write(s.listLock);
+        s.vmbxListObservers.erase(SP_ACCESS(adapter));
+    }
+    return unregistered;
 }
 
 } // namespace kestrik::sim::bridge

@@ -62,6 +62,7 @@ void Runtime::reset()
         std::unique_lock<std::shared_mutex> write(s.listLock);
         std::lock_guard<std::mutex> lock(s.mutex);
         observers.swap(s.listObservers);
+        s.vmbxListObservers.clear();
         s.listObserverCount = 0;
         s.discoveryRunning = false;
         discovery = stopDiscovery(s);
@@ -98,6 +99,8 @@ void Runtime::reset()
         s.devices.clear();
         s.tickets.clear();
         s.started = false;
+        s.vimbaStarted = false;
+        s.vmbxStarted = false;
         s.startupCalls = 0;
         s.startupResult = VmbErrorSuccess;
         s.listResult = VmbErrorSuccess;

@@ -78,8 +78,15 @@ struct State {
     // wait rechecks its own condition.
     std::condition_variable changed;
 
-    // The system object.
+    // The system object. Each face starts the API for itself: Vimba's
+    // Startup is not counted, Vimba X's once until its Shutdown; `started`
+    // while either runs. The faces share the devices and the Camera objects
+    // (a device is the same hardware whichever API reaches it): a face's
+    // Shutdown while the other runs closes only the cameras it opened and
+    // drops only its own list observers.
     bool started = false;
+    bool vimbaStarted = false;
+    bool vmbxStarted = false;
     int startupCalls = 0;
     VmbError_t startupResult = VmbErrorSuccess;
     VmbError_t listResult = VmbErrorSuccess;
@@ -97,6 +104,8 @@ struct State {
     // Camera-list observers (guarded by listLock) and their discovery thread.
     std::shared_mutex listLock;
     std::vector<AVT::VmbAPI::ICameraListObserverPtr> listObservers;
+    // The Vimba X face's among them (its adapters), guarded by listLock.
+    std::set<const AVT::VmbAPI::ICameraListObserver*> vmbxListObservers;
     int listObserverCount = 0; // mirrors listObservers.size(), under mutex
     bool discoveryRunning = false;
     std::deque<ListEvent> listEvents;

@@ -147,6 +147,7 @@ VmbErrorType Camera::Open(VmbAccessModeType accessMode)
         return VmbErrorInvalidAccess;
     }
     c.open = true;
+    c.openedByVmbx = false;
     c.access = accessMode;
     return VmbErrorSuccess;
 }

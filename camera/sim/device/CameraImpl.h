@@ -42,6 +42,7 @@ struct AVT::VmbAPI::Camera::Impl {
     const uint64_t appearance; // of the device, when the object was made
 
     bool open = false; // the object holds a handle
+    bool openedByVmbx = false; // the last Open came through the Vimba X face
     VmbAccessModeType access = VmbAccessModeNone;
     bool stale = false;
     // Features looked up since the open, detached at Close.
@@ -61,6 +62,12 @@ namespace kestrik::sim {
 
 // Camera::Close's work, for Close and for Shutdown (which does not log it).
 VmbErrorType closeCamera(State& s, AVT::VmbAPI::Camera::Impl& camera);
+
+// Shutdown of one face (vmbx: Vimba X's, else Vimba's), logged by the
+// caller: VmbErrorApiNotStarted when that face has not started the API.
+VmbErrorType endApi(State& s, bool vmbx);
+// GetCameras of one face, logged "GetCameras()".
+VmbError_t listCameras(State& s, bool vmbx, AVT::VmbAPI::CameraPtrVector& cameras);
 
 } // namespace kestrik::sim
 

@@ -35,6 +35,7 @@ VmbErrorType VimbaSystem::Startup()
         return static_cast<VmbErrorType>(s.startupResult);
     }
     s.started = true;
+    s.vimbaStarted = true;
     ++s.startupCalls;
     return VmbErrorSuccess;
 }
@@ -48,80 +49,17 @@ VmbErrorType VimbaSystem::Shutdown()
     if (kestrik::sim::currentNotification != nullptr) {
         kestrik::sim::deadlock("Shutdown inside FrameReceived (it ends the capture it runs in)");
     }
-    std::vector<CameraPtr> listed;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.log("Shutdown()");
-        if (!s.started) {
-            return VmbErrorApiNotStarted;
-        }
-        for (const auto& entry : s.list) {
-            listed.push_back(entry.second);
-        }
     }
-    // Every listed camera is closed, whoever opened it. Close waits for
-    // notifications in progress, so no lock is held.
-    for (const CameraPtr& camera : listed) {
-        kestrik::sim::closeCamera(s, *camera->GetImpl());
-    }
-
-    std::vector<ICameraListObserverPtr> observers;
-    DiscoveryEnd discovery;
-    {
-        std::unique_lock<std::shared_mutex> write(s.listLock);
-        std::lock_guard<std::mutex> lock(s.mutex);
-        observers.swap(s.listObservers);
-        s.listObserverCount = 0;
-        s.discoveryRunning = false;
-        discovery = kestrik::sim::stopDiscovery(s);
-        for (auto& entry : s.list) {
-            listed.push_back(std::move(entry.second));
-        }
-        s.list.clear();
-        for (const auto& device : s.devices) {
-            device->current = nullptr;
-        }
-        for (Camera::Impl* camera : s.cameraObjects) {
-            camera->stale = true;
-        }
-        s.started = false;
-        s.startupCalls = 0;
-    }
-    if (discovery.thread.joinable()) {
-        discovery.thread.join();
-    }
-    return VmbErrorSuccess;
+    return kestrik::sim::endApi(s, false);
 }
 
 VmbErrorType VimbaSystem::GetCameras(CameraPtrVector& cameras)
 {
-    State& s = kestrik::sim::state();
-    // The caller's earlier pointers may be the last ones to their objects:
-    // let go of them without the lock.
-    CameraPtrVector earlier;
-    earlier.swap(cameras);
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.log("GetCameras()");
-    if (!s.started) {
-        return VmbErrorApiNotStarted;
-    }
-    if (s.listResult != VmbErrorSuccess) {
-        return static_cast<VmbErrorType>(s.listResult);
-    }
-    kestrik::sim::collectReturns(s);
-    std::vector<std::shared_ptr<kestrik::sim::Device>> present;
-    for (const auto& device : s.devices) {
-        if (device->present(s)) {
-            present.push_back(device);
-        }
-    }
-    // The C layer's map is keyed by ID: ascending byte order.
-    std::sort(present.begin(), present.end(),
-        [](const auto& a, const auto& b) { return a->spec.id < b->spec.id; });
-    for (const auto& device : present) {
-        cameras.push_back(kestrik::sim::cameraObjectOf(s, device));
-    }
-    return VmbErrorSuccess;
+    return static_cast<VmbErrorType>(
+        kestrik::sim::listCameras(kestrik::sim::state(), false, cameras));
 }
 
 VmbErrorType VimbaSystem::RegisterCameraListObserver(const ICameraListObserverPtr& pObserver)
@@ -198,3 +136,105 @@ VmbErrorType VimbaSystem::UnregisterCameraListObserver(const ICameraListObserver
 
 } // namespace VmbAPI
 } // namespace AVT
+
+namespace kestrik::sim {
+
+VmbError_t listCameras(State& s, bool vmbx, AVT::VmbAPI::CameraPtrVector& cameras)
+{
+    // The caller's earlier pointers may be the last ones to their objects:
+    // let go of them without the lock.
+    AVT::VmbAPI::CameraPtrVector earlier;
+    earlier.swap(cameras);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.log("GetCameras()");
+    if (!(vmbx ? s.vmbxStarted : s.vimbaStarted)) {
+        return VmbErrorApiNotStarted;
+    }
+    if (s.listResult != VmbErrorSuccess) {
+        return s.listResult;
+    }
+    collectReturns(s);
+    std::vector<std::shared_ptr<Device>> present;
+    for (const auto& device : s.devices) {
+        if (device->present(s)) {
+            present.push_back(device);
+        }
+    }
+    // The C layer's map is keyed by ID: ascending byte order.
+    std::sort(present.begin(), present.end(),
+        [](const auto& a, const auto& b) { return a->spec.id < b->spec.id; });
+    for (const auto& device : present) {
+        cameras.push_back(cameraObjectOf(s, device));
+    }
+    return VmbErrorSuccess;
+}
+
+VmbErrorType endApi(State& s, bool vmbx)
+{
+    using AVT::VmbAPI::Camera;
+    using AVT::VmbAPI::CameraPtr;
+    using AVT::VmbAPI::ICameraListObserverPtr;
+    std::vector<CameraPtr> listed;
+    bool other = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!(vmbx ? s.vmbxStarted : s.vimbaStarted)) {
+            return VmbErrorApiNotStarted;
+        }
+        other = vmbx ? s.vimbaStarted : s.vmbxStarted;
+        for (const auto& entry : s.list) {
+            if (!other || entry.second->GetImpl()->openedByVmbx == vmbx) {
+                listed.push_back(entry.second);
+            }
+        }
+    }
+    // Every listed camera is closed, whoever opened it (with the other face
+    // running: those opened through this one). Close waits for
+    // notifications in progress, so no lock is held.
+    for (const CameraPtr& camera : listed) {
+        closeCamera(s, *camera->GetImpl());
+    }
+
+    std::vector<ICameraListObserverPtr> observers;
+    DiscoveryEnd discovery;
+    {
+        std::unique_lock<std::shared_mutex> write(s.listLock);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto& registered = s.listObservers;
+        const auto mine = std::stable_partition(
+            registered.begin(), registered.end(), [&](const ICameraListObserverPtr& o) {
+                return (s.vmbxListObservers.count(SP_ACCESS(o)) != 0) != vmbx;
+            });
+        observers.assign(mine, registered.end());
+        registered.erase(mine, registered.end());
+        for (const ICameraListObserverPtr& observer : observers) {
+            s.vmbxListObservers.erase(SP_ACCESS(observer));
+        }
+        s.listObserverCount = static_cast<int>(registered.size());
+        if (registered.empty() && s.discoveryRunning) {
+            s.discoveryRunning = false;
+            discovery = stopDiscovery(s);
+        }
+        (vmbx ? s.vmbxStarted : s.vimbaStarted) = false;
+        if (!other) {
+            for (auto& entry : s.list) {
+                listed.push_back(std::move(entry.second));
+            }
+            s.list.clear();
+            for (const auto& device : s.devices) {
+                device->current = nullptr;
+            }
+            for (Camera::Impl* camera : s.cameraObjects) {
+                camera->stale = true;
+            }
+            s.started = false;
+            s.startupCalls = 0;
+        }
+    }
+    if (discovery.thread.joinable()) {
+        discovery.thread.join();
+    }
+    return VmbErrorSuccess;
+}
+
+} // namespace kestrik::sim

@@ -9,7 +9,7 @@ namespace kestrik::sim::vmbx {
 
 namespace {
 
-std::string utf8Of(const char* path) { return path; }
+[[maybe_unused]] std::string utf8Of(const char* path) { return path; }
 
 // UTF-16 (wchar_t on Windows; UTF-32 where wchar_t is wider) to UTF-8; a lone
 // surrogate becomes U+FFFD.

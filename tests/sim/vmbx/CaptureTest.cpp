@@ -4,6 +4,7 @@
 // strict give-back carried over.
 
 #include <cstdint>
+#include <utility>
 
 #include "VmbxTest.h"
 
@@ -156,6 +157,54 @@ TEST_F(VmbxCaptureTest, CaptureCallsLoggedAsOnVimba)
     EXPECT_EQ(runtime().calls(),
         (std::vector<std::string>{"StartContinuousImageAcquisition(DEV_SIM0, 1)",
             "QueueFrame(DEV_SIM0, 0)", "StopContinuousImageAcquisition(DEV_SIM0)"}));
+}
+
+class NamedStreamObserver : public VmbCPP::IFrameObserver {
+public:
+    NamedStreamObserver(CameraPtr camera, StreamPtr stream)
+        : IFrameObserver(std::move(camera), std::move(stream))
+    { }
+    void FrameReceived(const FramePtr pFrame) override { m_pStream->QueueFrame(pFrame); }
+    const StreamPtr& stream() const { return m_pStream; }
+};
+
+TEST_F(VmbxCaptureTest, ObserverOfTheCamerasFirstStreamOrOfTheStreamNamed)
+{
+    runtime().addCamera(smallCamera());
+    CameraPtr camera = firstCamera();
+    // Made before the open: there is no stream yet.
+    XObserver early(camera, giveBack);
+    EXPECT_EQ(early.stream(), StreamPtr());
+    ASSERT_EQ(camera->Open(VmbAccessModeFull), VmbErrorSuccess);
+    StreamPtr stream = streamOf(camera);
+    XObserver late(camera, giveBack);
+    EXPECT_EQ(late.stream(), stream);
+    auto* named = new NamedStreamObserver(camera, stream);
+    IFrameObserverPtr owner(named);
+    EXPECT_EQ(named->stream(), stream);
+    EXPECT_EQ(Runtime::liveObservers(), 3);
+    ASSERT_EQ(camera->StartContinuousImageAcquisition(2, owner), VmbErrorSuccess);
+    EXPECT_EQ(runtime().step(0), StepResult::Delivered);
+    EXPECT_EQ(runtime().counts(0).givenBack, 1U);
+    ASSERT_EQ(camera->StopContinuousImageAcquisition(), VmbErrorSuccess);
+}
+
+TEST_F(VmbxCaptureTest, CameraUnpluggedWhileCapturingIsStale)
+{
+    runtime().addCamera(smallCamera());
+    CameraPtr camera = openCamera();
+    XObserver* observer = start(camera, keepFrame, 2);
+    ASSERT_EQ(runtime().step(0), StepResult::Delivered);
+    runtime().unplug(0);
+    const FramePtr frame = observer->kept().front();
+    StreamPtr stream = streamOf(camera);
+    EXPECT_EQ(stream->QueueFrame(frame), VmbErrorBadHandle);
+    FeaturePtr width;
+    EXPECT_EQ(camera->GetFeatureByName("PixelFormat", width), VmbErrorBadHandle);
+    EXPECT_EQ(camera->StopContinuousImageAcquisition(), VmbErrorSuccess);
+    EXPECT_EQ(camera->Close(), VmbErrorBadHandle);
+    EXPECT_EQ(camera->Open(VmbAccessModeFull), VmbErrorNotFound);
+    observer->dropKept();
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,21 +19,30 @@ class VmbxSettingsTest : public VmbxTest {
 protected:
     void TearDown() override
     {
-        std::remove(path_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(file_, ignored);
         VmbxTest::TearDown();
     }
 
-    const char* path() const { return path_.c_str(); }
+    // The file's path as the API takes it (UTF-16 on Windows), and as the
+    // call log shows it (UTF-8).
+    const VmbFilePathChar_t* path() const { return file_.c_str(); }
+    std::string logged() const { return file_.u8string(); }
+    const std::filesystem::path& file() const { return file_; }
+    void rename(const std::string& utf8Name)
+    {
+        file_ = file_.parent_path() / std::filesystem::u8path(utf8Name);
+    }
 
     void write(const std::string& text) const
     {
-        std::ofstream out(path_);
+        std::ofstream out(file_);
         out << text;
     }
 
     std::string read() const
     {
-        std::ifstream in(path_);
+        std::ifstream in(file_);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -54,14 +63,15 @@ private:
         return features;
     }
 
-    static std::string fileName()
+    static std::filesystem::path fileName()
     {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        return ::testing::TempDir() + "kestrik-vmbx-settings-" + name + ".xml";
+        return std::filesystem::u8path(
+            ::testing::TempDir() + "kestrik-vmbx-settings-" + name + ".xml");
     }
 
-    std::string path_ = fileName();
+    std::filesystem::path file_ = fileName();
 };
 
 sim::CameraSpec gigeCamera()
@@ -101,7 +111,7 @@ TEST_F(VmbxSettingsTest, SavedFileLoadsBackTheModulesItsFlagsName)
     // Null settings: the remote device alone.
     runtime().clearCalls();
     ASSERT_EQ(camera->LoadSettings(path()), VmbErrorSuccess);
-    EXPECT_EQ(runtime().calls().front(), "LoadSettings(DEV_SIM0, " + std::string(path()) + ")");
+    EXPECT_EQ(runtime().calls().front(), "LoadSettings(DEV_SIM0, " + logged() + ")");
     EXPECT_EQ(runtime().featureValue(0, "Width"), "640");
     EXPECT_EQ(runtime().featureValue(0, "StreamBytesPerSecond"), "20000000");
     EXPECT_EQ(runtime().featureValue(0, "GVCPTimeout"), "300");
@@ -192,12 +202,26 @@ TEST_F(VmbxSettingsTest, RecordOfAnotherSizeIsStructSize)
     std::vector<sim::bridge::CameraRefPtr> cameras;
     ASSERT_EQ(sim::bridge::listCameras(cameras), VmbErrorSuccess);
     const sim::bridge::PersistSettings settings;
-    EXPECT_EQ(sim::bridge::loadSettings(*cameras.front(), sim::bridge::Module::RemoteDevice, path(),
-                  &settings, sizeof(settings) - 4),
+    EXPECT_EQ(sim::bridge::loadSettings(*cameras.front(), sim::bridge::Module::RemoteDevice,
+                  logged(), &settings, sizeof(settings) - 4),
         VmbErrorStructSize);
-    EXPECT_EQ(sim::bridge::loadSettings(*cameras.front(), sim::bridge::Module::RemoteDevice, path(),
-                  &settings, sizeof(settings)),
+    EXPECT_EQ(sim::bridge::loadSettings(*cameras.front(), sim::bridge::Module::RemoteDevice,
+                  logged(), &settings, sizeof(settings)),
         VmbErrorSuccess);
+}
+
+TEST_F(VmbxSettingsTest, PathBeyondAsciiNamesTheSameFile)
+{
+    rename("kestrik-vmbx-r\xc3\xa9glages-\xe2\x82\xac.xml"); // "réglages-€"
+    runtime().addCamera(gigeCamera());
+    CameraPtr camera = openCamera();
+    runtime().clearCalls();
+    ASSERT_EQ(camera->SaveSettings(path()), VmbErrorSuccess);
+    EXPECT_TRUE(std::filesystem::exists(file()));
+    EXPECT_EQ(camera->LoadSettings(path()), VmbErrorSuccess);
+    EXPECT_EQ(runtime().calls(),
+        (std::vector<std::string>{"SaveSettings(DEV_SIM0, " + logged() + ")",
+            "LoadSettings(DEV_SIM0, " + logged() + ")"}));
 }
 
 TEST_F(VmbxSettingsTest, NoLookUpTablesByDefault)
