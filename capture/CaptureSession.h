@@ -39,7 +39,8 @@
 
 namespace kestrik {
 
-// Frames in circulation during an acquisition.
+// Frames asked for in circulation during an acquisition; Vimba X raises the
+// count to its stream's minimum (see FramesAnnounced).
 inline constexpr int kFrameCount = 3;
 // Pause between stopping capture for a device reset and starting it again,
 // for the device to come back.

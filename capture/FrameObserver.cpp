@@ -293,21 +293,19 @@ void FrameObserver::ReleaseFrames()
 {
     Held frame;
     ModulePtr module;
-    std::vector<FramePtr> refused(refusedFrames.size());
+    std::vector<FramePtr> refused;
     {
         MutexLock lock(framesLock);
         released = true;
         std::swap(frame, held);
         framePending.store(false, std::memory_order_release);
-        for (std::size_t i = 0; i < refusedCount; ++i) {
-            refused[i] = refusedFrames[i];
-            SP_RESET(refusedFrames[i]);
-        }
+        // Released: no frame waits here again, so the slots go too.
+        refused.swap(refusedFrames);
         refusedCount = 0;
         refusedWaiting.store(false, std::memory_order_release);
         // The camera (or its stream) holds the frames it announced and they
-        // hold this observer: when the camera could not revoke them (a device that has
-        // gone), this link is the one left to break.
+        // hold this observer: when the camera could not revoke them (a
+        // device that has gone), this link is the one left to break.
         module = Module();
         SP_RESET(Module());
     }

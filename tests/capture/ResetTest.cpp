@@ -105,11 +105,16 @@ TEST_P(ResetSuccessTest, LinesInOrderThenFramesThroughANewObserver)
     EXPECT_FALSE(top_->resetting());
 
     const std::vector<std::string> calls = simulator().calls();
-    const std::vector<std::string> expectedStart
+    std::vector<std::string> expectedStart
         = {"GetFeatureByName(DEV_SIM0, DeviceReset)", "RunCommand(DeviceReset)",
-            "IsCommandDone(DeviceReset)", "StopContinuousImageAcquisition(DEV_SIM0)",
-            "Close(DEV_SIM0)", "GetCameras()", "GetID(DEV_SIM0)", "GetID(DEV_SIM0)",
-            "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)", "Open(DEV_SIM0, 1)"};
+            "IsCommandDone(DeviceReset)", "StopContinuousImageAcquisition(DEV_SIM0)"};
+    for (const std::string& call : closeCalls()) {
+        expectedStart.push_back(call);
+    }
+    for (const char* call : {"GetCameras()", "GetID(DEV_SIM0)", "GetID(DEV_SIM0)",
+             "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)", "Open(DEV_SIM0, 1)"}) {
+        expectedStart.emplace_back(call);
+    }
     ASSERT_GE(calls.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expectedStart.size()),
         expectedStart);

@@ -48,8 +48,9 @@ TEST_F(ExportsTest, DescriptionReadByByteOffsetIsTheSameOnEveryCall)
         const host::PluginDescription d = describe();
         EXPECT_EQ(d.apiVersion, kInterface);
         EXPECT_EQ(d.executeMode, 1); // CPU memory, in both interfaces
-        EXPECT_EQ(d.opType, "KESTRIK Cam");
-        EXPECT_EQ(d.opLabel, "KESTRIK CAMERA");
+        // The Vimba X library's own, so that a host loads it beside Vimba's.
+        EXPECT_EQ(d.opType, kCameraApiVmbCpp ? "KESTRIK CamX" : "KESTRIK Cam");
+        EXPECT_EQ(d.opLabel, kCameraApiVmbCpp ? "KESTRIK CAMERA X" : "KESTRIK CAMERA");
         EXPECT_EQ(d.opIcon, "CPM");
         EXPECT_EQ(d.minInputs, 0);
         EXPECT_EQ(d.maxInputs, 1);

@@ -66,7 +66,7 @@ protected:
         std::vector<std::string> found;
         for (const std::string& call : simulator().calls()) {
             if (call.rfind("SetValue(", 0) == 0 || call.rfind("RunCommand(", 0) == 0
-                || call.rfind("LoadCameraSettings(", 0) == 0) {
+                || call.rfind(kLoadSettingsCall, 0) == 0) {
                 found.push_back(call);
             }
         }
@@ -122,11 +122,7 @@ protected:
     {
         std::filesystem::create_directories(folder_);
         const std::filesystem::path path = folder_ / "camera.txt";
-        std::ofstream out(path);
-        for (const std::string& line : lines) {
-            out << line << "\n";
-        }
-        return path.string();
+        return writeSettingsFile(path.string(), lines);
     }
 
     const std::filesystem::path folder_ = std::filesystem::temp_directory_path()
@@ -161,63 +157,94 @@ TEST_P(FeatureTypeTest, WrittenByItsTypeAndReadBack)
 
 const std::vector<std::string> kLookUp = {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)"};
 
-std::vector<std::string> named(const char* feature, std::vector<std::string> calls)
+// What a feature's kind is told by: Vimba's GetDataType; on Vimba X the
+// getters tried in turn until one does not answer VmbErrorWrongType (the
+// integer's, the float's, the boolean's, the text's, then the entries, which
+// only an enumeration lists).
+enum class Kind { Integer, Float, Boolean, Enumeration, String };
+
+std::vector<std::string> kindCalls(Kind kind)
+{
+    if (!kCameraApiVmbCpp) {
+        return {"GetDataType(%)"};
+    }
+    const std::size_t getters = static_cast<std::size_t>(kind) + 1;
+    std::vector<std::string> calls(std::min<std::size_t>(getters, 4), "GetValue(%)");
+    if (kind == Kind::Enumeration || kind == Kind::String) {
+        calls.emplace_back("GetValues(%)");
+    }
+    return calls;
+}
+
+// The calls with '%' replaced by the feature's name, and each
+// "GetDataType(%)" by the calls that tell this kind of feature.
+std::vector<std::string> named(const char* feature, std::vector<std::string> calls, Kind kind)
 {
     std::vector<std::string> out;
-    for (std::string call : calls) {
-        const std::size_t at = call.find('%');
-        if (at != std::string::npos) {
-            call.replace(at, 1, feature);
+    for (const std::string& given : calls) {
+        for (std::string call :
+            given == "GetDataType(%)" ? kindCalls(kind) : std::vector<std::string>{given}) {
+            const std::size_t at = call.find('%');
+            if (at != std::string::npos) {
+                call.replace(at, 1, feature);
+            }
+            out.push_back(call);
         }
-        out.push_back(call);
     }
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FeatureTypeTest,
-    ::testing::Values(
-        TypeCase{"IntegerDecimal", "Sharpness", "-5",
-            named("Sharpness",
-                {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetRange(%)",
-                    "GetIncrement(%)", "SetValue(%, -5)", "GetFeatureByName(DEV_SIM0, %)",
-                    "GetDataType(%)", "GetValue(%)"}),
-            "-5"},
+    ::testing::Values(TypeCase{"IntegerDecimal", "Sharpness", "-5",
+                          named("Sharpness",
+                              {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetRange(%)",
+                                  "GetIncrement(%)", "SetValue(%, -5)",
+                                  "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"},
+                              Kind::Integer),
+                          "-5"},
         TypeCase{"IntegerHex", "LUTValue", "0x100",
             named("LUTValue",
                 {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetRange(%)",
                     "GetIncrement(%)", "SetValue(%, 256)", "GetFeatureByName(DEV_SIM0, %)",
-                    "GetDataType(%)", "GetValue(%)"}),
+                    "GetDataType(%)", "GetValue(%)"},
+                Kind::Integer),
             "256"},
         TypeCase{"Float", "Gamma", "1.8",
             named("Gamma",
                 {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetRange(%)",
                     "GetIncrement(%)", "SetValue(%, 1.8)", "GetFeatureByName(DEV_SIM0, %)",
-                    "GetDataType(%)", "GetValue(%)"}),
+                    "GetDataType(%)", "GetValue(%)"},
+                Kind::Float),
             "1.8"},
         TypeCase{"Enumeration", "LUTSelector", "Blue",
             named("LUTSelector",
                 {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "SetValue(%, Blue)",
-                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"}),
+                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"},
+                Kind::Enumeration),
             "Blue"},
         TypeCase{"BooleanOnAnyCase", "LUTEnable", "ON",
             named("LUTEnable",
                 {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "SetValue(%, true)",
-                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"}),
+                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"},
+                Kind::Boolean),
             "true"},
         TypeCase{"BooleanOne", "LUTEnable", "1",
             named("LUTEnable",
                 {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "SetValue(%, true)",
-                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"}),
+                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"},
+                Kind::Boolean),
             "true"},
         TypeCase{"String", "DeviceUserID", "left camera",
             named("DeviceUserID",
                 {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "SetValue(%, left camera)",
-                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"}),
+                    "GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"},
+                Kind::String),
             "left camera"},
         TypeCase{"EmptyValueOnlyReads", "Gamma", "",
             named("Gamma",
                 {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetFeatureByName(DEV_SIM0, %)",
-                    "GetDataType(%)", "GetValue(%)"}),
+                    "GetDataType(%)", "GetValue(%)"},
+                Kind::Float),
             "1"}),
     CaseName());
 
@@ -305,10 +332,14 @@ TEST_F(FeatureTableTest, PacketSizeRowIsWrittenAfterTheNegotiationAtEachStart)
     cook(); // locked while streaming: a restart
     cook();
     ASSERT_TRUE(top_->capturing());
-    // The restart's writes: the negotiation, then the row.
+    // The restart's writes: the negotiation, then the row; on Vimba X both
+    // on the camera's stream.
     const std::vector<std::string> all = writes();
-    const auto adjust = std::find(all.rbegin(), all.rend(), "RunCommand(GVSPAdjustPacketSize)");
-    const auto row = std::find(all.rbegin(), all.rend(), "SetValue(GVSPPacketSize, 1500)");
+    const std::string stream = kCameraApiVmbCpp ? "Stream." : "";
+    const auto adjust
+        = std::find(all.rbegin(), all.rend(), "RunCommand(" + stream + "GVSPAdjustPacketSize)");
+    const auto row
+        = std::find(all.rbegin(), all.rend(), "SetValue(" + stream + "GVSPPacketSize, 1500)");
     ASSERT_NE(adjust, all.rend());
     ASSERT_NE(row, all.rend());
     EXPECT_GT(adjust, row);
@@ -333,7 +364,7 @@ TEST_F(FeatureTableTest, RowsFollowUserSetFileAndParametersAtEveryStart)
     table({{"Gamma", "1.5"}, {"Hue", "-5"}});
     cook(); // stops: another user set and file
     const std::vector<std::string> expected = {"SetValue(UserSetSelector, UserSet1)",
-        "RunCommand(UserSetLoad)", "LoadCameraSettings(DEV_SIM0, " + file + ")",
+        "RunCommand(UserSetLoad)", std::string(kLoadSettingsCall) + "DEV_SIM0, " + file + ")",
         "SetValue(PixelFormat, RGB8Packed)", "SetValue(PixelFormat, RGB8)",
         "SetValue(BalanceWhiteAuto, Continuous)", "SetValue(Gamma, 1.5)", "SetValue(Hue, -5)"};
     const auto check = [&](const char* when) {
@@ -477,8 +508,8 @@ TEST_F(FeatureTableTest, RowsThatOnlyReadAreRefreshedOnceASecond)
     timing_.Pause(1500ms, never); // the node's clock and the camera's
     cook();
     EXPECT_EQ(callsOn("DeviceTemperature"),
-        (std::vector<std::string>{"GetFeatureByName(DEV_SIM0, DeviceTemperature)",
-            "GetDataType(DeviceTemperature)", "GetValue(DeviceTemperature)"}));
+        named("DeviceTemperature",
+            {"GetFeatureByName(DEV_SIM0, %)", "GetDataType(%)", "GetValue(%)"}, Kind::Float));
     EXPECT_EQ(callsOn("Gamma"), std::vector<std::string>{}); // a row with a value is not
     EXPECT_NE(infoRow("feature:DeviceTemperature"), first);
     EXPECT_EQ(infoRow("feature:DeviceTemperature"), value("DeviceTemperature"));

@@ -45,18 +45,22 @@ TEST_P(LifecycleTest, LinesStateAndCalls)
     EXPECT_EQ(simulator().calls(), c.calls);
 }
 
-// The stop of continuous acquisition runs "AcquisitionStop"; closing alone
-// would leave the device streaming.
-const std::vector<std::string> kStopCalls
-    = {"StopContinuousImageAcquisition(DEV_SIM0)", "Close(DEV_SIM0)"};
-// The last user of the API leaves it.
-const std::vector<std::string> kLeaveCalls = {"UnregisterCameraListObserver()", "Shutdown()"};
-
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+// The calls differ by camera API where Vimba X keeps features on the
+// camera's modules: its stream (packet size, bandwidth looked up there too,
+// the fewest frames announced) and its local device (the time stamp clock).
+// The stop of continuous acquisition runs "AcquisitionStop"; closing alone
+// would leave the device streaming.
+const std::vector<std::string> kCloseCalls = closeCalls();
+const std::vector<std::string> kStopCalls
+    = concat({"StopContinuousImageAcquisition(DEV_SIM0)"}, kCloseCalls);
+// The last user of the API leaves it.
+const std::vector<std::string> kLeaveCalls = {"UnregisterCameraListObserver()", "Shutdown()"};
 
 // A start shows the camera list: each listed camera's ID, serial number
 // and model, read without opening it.
@@ -65,17 +69,33 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
 // region, frame rate, transport, trigger and white balance features:
 // lookups only, no writes.
 const std::vector<std::string> kPacketSizeLookup
-    = {"GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)"};
-const std::vector<std::string> kReadBack = {"GetFeatureByName(DEV_SIM0, Width)",
-    "GetFeatureByName(DEV_SIM0, Height)", "GetFeatureByName(DEV_SIM0, OffsetX)",
-    "GetFeatureByName(DEV_SIM0, OffsetY)", "GetFeatureByName(DEV_SIM0, BinningHorizontal)",
-    "GetFeatureByName(DEV_SIM0, AcquisitionFrameRate)",
-    "GetFeatureByName(DEV_SIM0, AcquisitionFrameRateAbs)",
-    "GetFeatureByName(DEV_SIM0, GVSPPacketSize)",
-    "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
-    "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)",
-    "GetFeatureByName(DEV_SIM0, TriggerMode)", "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)",
-    "GetFeatureByName(DEV_SIM0, GevTimestampTickFrequency)"};
+    = byApi({"GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)"},
+        {"GetStreams(DEV_SIM0)", "GetFeatureByName(Stream(DEV_SIM0), GVSPAdjustPacketSize)"});
+const std::vector<std::string> kReadBack = concat(
+    concat({"GetFeatureByName(DEV_SIM0, Width)", "GetFeatureByName(DEV_SIM0, Height)",
+               "GetFeatureByName(DEV_SIM0, OffsetX)", "GetFeatureByName(DEV_SIM0, OffsetY)",
+               "GetFeatureByName(DEV_SIM0, BinningHorizontal)",
+               "GetFeatureByName(DEV_SIM0, AcquisitionFrameRate)",
+               "GetFeatureByName(DEV_SIM0, AcquisitionFrameRateAbs)"},
+        byApi({"GetFeatureByName(DEV_SIM0, GVSPPacketSize)",
+                  "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
+                  "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)"},
+            {"GetStreams(DEV_SIM0)", "GetFeatureByName(Stream(DEV_SIM0), GVSPPacketSize)",
+                "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)", "GetStreams(DEV_SIM0)",
+                "GetFeatureByName(Stream(DEV_SIM0), StreamBytesPerSecond)",
+                "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
+                "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)", "GetStreams(DEV_SIM0)",
+                "GetFeatureByName(Stream(DEV_SIM0), DeviceLinkThroughputLimit)",
+                "GetFeatureByName(DEV_SIM0, DeviceLinkThroughputLimit)"})),
+    concat(
+        {"GetFeatureByName(DEV_SIM0, TriggerMode)", "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)"},
+        // The time stamps' clock, and (Vimba X) how many frames to announce.
+        byApi({"GetFeatureByName(DEV_SIM0, GevTimestampTickFrequency)"},
+            {"GetLocalDevice(DEV_SIM0)",
+                "GetFeatureByName(LocalDevice(DEV_SIM0), DeviceTimestampFrequency)",
+                "GetValue(LocalDevice.DeviceTimestampFrequency)", "GetStreams(DEV_SIM0)",
+                "GetFeatureByName(Stream(DEV_SIM0), StreamAnnounceBufferMinimum)",
+                "GetValue(Stream.StreamAnnounceBufferMinimum)"})));
 
 INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
     ::testing::Values(
@@ -132,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                 simulator().addCamera(spec);
             },
             {"Vimba Startup!",
-                kOpenElsewhereLine},
+                "Cannot open camera: -6, access refused (the camera is open in another program)"},
             false, 1, {"Vimba shutdown!"},
             concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()", "GetID(DEV_SIM0)",
                        "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)",
@@ -153,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifecycleTest,
                        concat({"GetFeatureByName(DEV_SIM0, PixelFormat)",
                                   "SetValue(PixelFormat, RGB8Packed)"},
                            kReadBack)),
-                concat({"StartContinuousImageAcquisition(DEV_SIM0, 3)", "Close(DEV_SIM0)"},
-                    kLeaveCalls))}),
+                concat({"StartContinuousImageAcquisition(DEV_SIM0, 3)"},
+                    concat(kCloseCalls, kLeaveCalls)))}),
     CaseName());
 
 } // namespace

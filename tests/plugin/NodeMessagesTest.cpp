@@ -76,11 +76,7 @@ protected:
     {
         std::filesystem::create_directories(folder_);
         const std::filesystem::path path = folder_ / "settings.txt";
-        std::ofstream out(path);
-        for (const std::string& line : lines) {
-            out << line << "\n";
-        }
-        return path.string();
+        return writeSettingsFile(path.string(), lines);
     }
 
     SetClock clock_; // outlives the node, which TearDown destroys

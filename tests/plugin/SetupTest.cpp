@@ -45,11 +45,7 @@ protected:
     {
         std::filesystem::create_directories(folder_);
         const std::filesystem::path path = folder_ / name;
-        std::ofstream out(path);
-        for (const std::string& line : lines) {
-            out << line << "\n";
-        }
-        return path.string();
+        return writeSettingsFile(path.string(), lines);
     }
 
     // The calls, from the open on, that write or run something: what a
@@ -61,7 +57,7 @@ protected:
         for (const std::string& call : simulator().calls()) {
             opened = opened || call.rfind("Open(", 0) == 0;
             const bool write = call.rfind("SetValue(", 0) == 0 || call.rfind("RunCommand(", 0) == 0
-                || call.rfind("LoadCameraSettings(", 0) == 0;
+                || call.rfind(kLoadSettingsCall, 0) == 0;
             if (opened && write) {
                 writes.push_back(call);
             }
@@ -113,7 +109,7 @@ TEST_F(SetupTest, UserSetThenFileThenTheNodesOwnControlsInThatOrder)
 
     const std::vector<std::string> writes = writesAfterOpen();
     const std::vector<std::string> expected = {"SetValue(UserSetSelector, UserSet1)",
-        "RunCommand(UserSetLoad)", "LoadCameraSettings(DEV_SIM0, " + file + ")",
+        "RunCommand(UserSetLoad)", std::string(kLoadSettingsCall) + "DEV_SIM0, " + file + ")",
         "SetValue(PixelFormat, RGB8Packed)", "SetValue(PixelFormat, RGB8)",
         "SetValue(BalanceWhiteAuto, Continuous)", "SetValue(TriggerSelector, FrameStart)",
         "SetValue(TriggerSource, Software)", "SetValue(TriggerMode, On)"};
@@ -477,7 +473,7 @@ TEST_F(SetupTest, DefaultsWriteNoneOfThem)
     simulator().addCamera(stepped(CameraSpec::gige(Sensor::Colour)));
     create();
     for (const std::string& call : writesAfterOpen()) {
-        for (const char* feature : {"UserSet", "LoadCameraSettings", "Trigger", "BalanceWhite"}) {
+        for (const char* feature : {"UserSet", kLoadSettingsCall, "Trigger", "BalanceWhite"}) {
             EXPECT_EQ(call.find(feature), std::string::npos) << call;
         }
     }

@@ -60,27 +60,57 @@ TEST_F(TransportTest, DefaultStartWritesOnlyTheFormatAfterThePacketSizeCommand)
 {
     simulator().addCamera(presetCamera(FeatureFamily::GigE));
     create();
-    EXPECT_EQ(simulator().calls(),
-        (std::vector<std::string>{"Startup()", "RegisterCameraListObserver()", "GetCameras()",
-            "GetID(DEV_SIM0)", "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)", "GetModel(DEV_SIM0)",
-            "Open(DEV_SIM0, 1)", "GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)",
-            "RunCommand(GVSPAdjustPacketSize)", "IsCommandDone(GVSPAdjustPacketSize)",
-            "GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
-            "GetFeatureByName(DEV_SIM0, Width)", "GetValue(Width)",
-            "GetFeatureByName(DEV_SIM0, Height)", "GetValue(Height)",
-            "GetFeatureByName(DEV_SIM0, OffsetX)", "GetValue(OffsetX)",
-            "GetFeatureByName(DEV_SIM0, OffsetY)", "GetValue(OffsetY)",
-            "GetFeatureByName(DEV_SIM0, BinningHorizontal)", "GetValue(BinningHorizontal)",
-            "GetFeatureByName(DEV_SIM0, AcquisitionFrameRate)",
-            "GetFeatureByName(DEV_SIM0, AcquisitionFrameRateAbs)",
-            "GetValue(AcquisitionFrameRateAbs)", "GetFeatureByName(DEV_SIM0, GVSPPacketSize)",
-            "GetValue(GVSPPacketSize)", "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
-            "GetValue(StreamBytesPerSecond)", "GetFeatureByName(DEV_SIM0, TriggerMode)",
-            "GetValue(TriggerMode)", "GetFeatureByName(DEV_SIM0, TriggerSource)",
-            "GetValue(TriggerSource)", "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)",
-            "GetValue(BalanceWhiteAuto)", "GetFeatureByName(DEV_SIM0, GevTimestampTickFrequency)",
-            "GetValue(GevTimestampTickFrequency)", "StartContinuousImageAcquisition(DEV_SIM0, 3)",
-            "GetSerialNumber(DEV_SIM0)"}));
+    // Vimba X: the packet size and the bandwidth on the camera's stream (the
+    // bandwidth looked for on the camera first), the clock's rate on its
+    // local device, and the stream's fewest frames before the start.
+    const auto concat = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> expected = concat(
+        concat(concat({"Startup()", "RegisterCameraListObserver()", "GetCameras()",
+                          "GetID(DEV_SIM0)", "GetID(DEV_SIM0)", "GetSerialNumber(DEV_SIM0)",
+                          "GetModel(DEV_SIM0)", "Open(DEV_SIM0, 1)"},
+                   byApi({"GetFeatureByName(DEV_SIM0, GVSPAdjustPacketSize)",
+                             "RunCommand(GVSPAdjustPacketSize)",
+                             "IsCommandDone(GVSPAdjustPacketSize)"},
+                       {"GetStreams(DEV_SIM0)",
+                           "GetFeatureByName(Stream(DEV_SIM0), GVSPAdjustPacketSize)",
+                           "RunCommand(Stream.GVSPAdjustPacketSize)",
+                           "IsCommandDone(Stream.GVSPAdjustPacketSize)"})),
+            {"GetFeatureByName(DEV_SIM0, PixelFormat)", "SetValue(PixelFormat, RGB8Packed)",
+                "GetFeatureByName(DEV_SIM0, Width)", "GetValue(Width)",
+                "GetFeatureByName(DEV_SIM0, Height)", "GetValue(Height)",
+                "GetFeatureByName(DEV_SIM0, OffsetX)", "GetValue(OffsetX)",
+                "GetFeatureByName(DEV_SIM0, OffsetY)", "GetValue(OffsetY)",
+                "GetFeatureByName(DEV_SIM0, BinningHorizontal)", "GetValue(BinningHorizontal)",
+                "GetFeatureByName(DEV_SIM0, AcquisitionFrameRate)",
+                "GetFeatureByName(DEV_SIM0, AcquisitionFrameRateAbs)",
+                "GetValue(AcquisitionFrameRateAbs)"}),
+        concat(byApi({"GetFeatureByName(DEV_SIM0, GVSPPacketSize)", "GetValue(GVSPPacketSize)",
+                         "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)",
+                         "GetValue(StreamBytesPerSecond)"},
+                   {"GetStreams(DEV_SIM0)", "GetFeatureByName(Stream(DEV_SIM0), GVSPPacketSize)",
+                       "GetValue(Stream.GVSPPacketSize)",
+                       "GetFeatureByName(DEV_SIM0, StreamBytesPerSecond)", "GetStreams(DEV_SIM0)",
+                       "GetFeatureByName(Stream(DEV_SIM0), StreamBytesPerSecond)",
+                       "GetFeatureByName(Stream(DEV_SIM0), StreamBytesPerSecond)",
+                       "GetValue(Stream.StreamBytesPerSecond)"}),
+            concat(
+                {"GetFeatureByName(DEV_SIM0, TriggerMode)", "GetValue(TriggerMode)",
+                    "GetFeatureByName(DEV_SIM0, TriggerSource)", "GetValue(TriggerSource)",
+                    "GetFeatureByName(DEV_SIM0, BalanceWhiteAuto)", "GetValue(BalanceWhiteAuto)"},
+                concat(byApi({"GetFeatureByName(DEV_SIM0, GevTimestampTickFrequency)",
+                                 "GetValue(GevTimestampTickFrequency)"},
+                           {"GetLocalDevice(DEV_SIM0)",
+                               "GetFeatureByName(LocalDevice(DEV_SIM0), DeviceTimestampFrequency)",
+                               "GetValue(LocalDevice.DeviceTimestampFrequency)",
+                               "GetStreams(DEV_SIM0)",
+                               "GetFeatureByName(Stream(DEV_SIM0), StreamAnnounceBufferMinimum)",
+                               "GetValue(Stream.StreamAnnounceBufferMinimum)"}),
+                    {"StartContinuousImageAcquisition(DEV_SIM0, 3)",
+                        "GetSerialNumber(DEV_SIM0)"}))));
+    EXPECT_EQ(simulator().calls(), expected);
     EXPECT_EQ(simulator().featureValue(0, "GVSPPacketSize"), "8228");
     cook();
     EXPECT_EQ(infoRow(host_->info(), "packet_size"), "8228");
@@ -160,7 +190,8 @@ TEST_P(BandwidthTest, WrittenUnderTheFamilysNameAtOnceAndAtEachStart)
     ASSERT_TRUE(top_->capturing());
     std::vector<std::string> expected{"SetValue(PixelFormat, Mono8)"};
     if (c.family == FeatureFamily::GigE) {
-        expected.insert(expected.begin(), "RunCommand(GVSPAdjustPacketSize)");
+        expected.insert(
+            expected.begin(), "RunCommand(" + streamFeature("GVSPAdjustPacketSize") + ")");
     }
     expected.insert(expected.end(), c.writes.begin(), c.writes.end());
     EXPECT_EQ(writes(), expected);
@@ -170,7 +201,7 @@ TEST_P(BandwidthTest, WrittenUnderTheFamilysNameAtOnceAndAtEachStart)
 
 INSTANTIATE_TEST_SUITE_P(Families, BandwidthTest,
     ::testing::Values(BandwidthCase{"Gige", FeatureFamily::GigE, 50.0,
-                          {"SetValue(StreamBytesPerSecond, 50000000)"},
+                          {"SetValue(" + streamFeature("StreamBytesPerSecond") + ", 50000000)"},
                           {{"StreamBytesPerSecond", "50000000"}}, "50000000"},
         BandwidthCase{"Usb", FeatureFamily::Usb, 50.0,
             {"SetValue(DeviceLinkThroughputLimitMode, On)",
@@ -179,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Families, BandwidthTest,
             "50000000"},
         // Clamped to the camera's range.
         BandwidthCase{"GigeClampedToTheMinimum", FeatureFamily::GigE, 0.5,
-            {"SetValue(StreamBytesPerSecond, 1000000)"}, {{"StreamBytesPerSecond", "1000000"}},
-            "1000000"},
+            {"SetValue(" + streamFeature("StreamBytesPerSecond") + ", 1000000)"},
+            {{"StreamBytesPerSecond", "1000000"}}, "1000000"},
         BandwidthCase{"UsbClampedToTheMaximum", FeatureFamily::Usb, 1000.0,
             {"SetValue(DeviceLinkThroughputLimitMode, On)",
                 "SetValue(DeviceLinkThroughputLimit, 450000000)"},

@@ -306,7 +306,8 @@ const Lines kTimedOutUntilRestart
     = {"Reset pulsed", "Resetting device", "Reset timed out", "End capture", "Closed Camera"};
 const Lines kFound = {"Camera Found"};
 const Lines kNotFound = {"Cannot find cameras!"};
-const Lines kOpenRefused = {kOpenElsewhereLine};
+const Lines kOpenRefused
+    = {"Cannot open camera: -6, access refused (the camera is open in another program)"};
 const Lines kMono = {"Camera Found", "Set pixel format Mono8"};
 
 Row row(const Fault& fault, Moment moment, Lines lines, bool capturing, Outcome outcome,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -115,6 +116,88 @@ void ResetHold::release()
     std::lock_guard<std::mutex> lock(mutex_);
     released_ = true;
     changed_.notify_all();
+}
+
+namespace {
+
+// "key = value" with the spaces around either trimmed; false for a blank
+// line or a comment.
+bool splitSetting(const std::string& line, std::string& key, std::string& value)
+{
+    const auto trim = [](std::string text) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        const std::size_t last = text.find_last_not_of(" \t\r");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    const std::size_t equals = line.find('=');
+    if (trim(line).empty() || trim(line)[0] == '#' || equals == std::string::npos) {
+        return false;
+    }
+    key = trim(line.substr(0, equals));
+    value = trim(line.substr(equals + 1));
+    return true;
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string writeSettingsFile(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::ofstream out(path);
+    if (!kCameraApiVmbCpp) {
+        for (const std::string& line : lines) {
+            out << line << "\n";
+        }
+        return path;
+    }
+    std::string model;
+    std::string id;
+    std::string features;
+    for (const std::string& line : lines) {
+        std::string key;
+        std::string value;
+        if (!splitSetting(line, key, value)) {
+            continue;
+        }
+        if (key == "model") {
+            model = value;
+        } else if (key == "id") {
+            id = value;
+        } else {
+            features
+                += "    <Feature name=\"" + escaped(key) + "\">" + escaped(value) + "</Feature>\n";
+        }
+    }
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CameraSettings model=\"" << escaped(model)
+        << "\"";
+    if (!id.empty()) {
+        out << " id=\"" << escaped(id) << "\"";
+    }
+    out << ">\n  <RemoteDevice>\n" << features << "  </RemoteDevice>\n</CameraSettings>\n";
+    return path;
 }
 
 sim::CameraSpec steppedCamera(bool colour)

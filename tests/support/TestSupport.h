@@ -133,6 +133,44 @@ inline constexpr int kInterface = KESTRIK_HOST_INTERFACE;
 
 inline sim::Runtime& simulator() { return sim::Runtime::instance(); }
 
+// What the camera API under test gives: the first on Vimba, the second on
+// Vimba X, where the two differ as the facts of each say (Vimba X keeps
+// features on the camera's stream and local device, and names its own
+// results).
+template <class T> T byApi(T vimba, T vimbaX) { return kCameraApiVmbCpp ? vimbaX : vimba; }
+inline std::vector<std::string> byApi(
+    std::vector<std::string> vimba, std::vector<std::string> vimbaX)
+{
+    return kCameraApiVmbCpp ? vimbaX : vimba;
+}
+
+// A stream feature as the runtime's log names its calls: the plain name on
+// Vimba, "Stream." and the name on Vimba X.
+inline std::string streamFeature(const std::string& name)
+{
+    return (kCameraApiVmbCpp ? "Stream." : "") + name;
+}
+
+// The calls of a camera's close after a start: on Vimba X the local
+// device's "DeviceTimestampFrequency", read at the start, refuses its
+// unregistering once the camera is closed.
+inline std::vector<std::string> closeCalls(const std::string& id = "DEV_SIM0")
+{
+    return byApi({"Close(" + id + ")"},
+        {"Close(" + id + ")",
+            "FeatureInvalidationUnregister(LocalDevice.DeviceTimestampFrequency) refused"});
+}
+
+// Writes a settings file at path in the simulated runtime's format for the
+// camera API under test, from "key = value" lines (the keys "model" and
+// "id", the rest features, in order): those lines on Vimba; on Vimba X the
+// runtime's XML, the features in the remote device's section. The path as
+// text.
+std::string writeSettingsFile(const std::string& path, const std::vector<std::string>& lines);
+// How the runtime logs a settings file's load: the call's name and "(".
+inline const char* const kLoadSettingsCall
+    = kCameraApiVmbCpp ? "LoadSettings(" : "LoadCameraSettings(";
+
 // The warning of an open refused because another program holds the camera
 // (CameraSpec::openInAnotherProgram): Vimba answers -6 (access refused),
 // Vimba X -27 (in use).
