@@ -10,27 +10,23 @@ void CameraListObserver::CameraListChanged(vmb::CameraPtr pCam, vmb::UpdateTrigg
     if (reason == vmb::UpdateTriggerPluggedIn || reason == vmb::UpdateTriggerPluggedOut) {
         arrivedOrLeft.store(true, std::memory_order_release);
     }
-    if (SP_ISNULL(pCam)) {
-        if (NoCameraMayBeLeaving(reason)) {
-            // Perhaps the watched camera: the holder lists the cameras to
-            // know (see TakeGone).
-            std::lock_guard<std::mutex> lock(watchedLock);
-            if (watchedCamera != nullptr) {
-                gone.store(true, std::memory_order_release);
-            }
-        }
-        return;
-    }
-    if (reason != vmb::UpdateTriggerPluggedOut) {
+    const bool named = !SP_ISNULL(pCam);
+    if (named ? reason != vmb::UpdateTriggerPluggedOut : !NoCameraMayBeLeaving(reason)) {
         return;
     }
     try {
-        // The object the instance holds, or another object of the same
-        // device, known by its ID.
         std::lock_guard<std::mutex> lock(watchedLock);
         if (watchedCamera == nullptr) {
             return;
         }
+        if (!named) {
+            // Perhaps the watched camera: the holder lists the cameras to
+            // know (see TakeGone).
+            gone.store(true, std::memory_order_release);
+            return;
+        }
+        // The object the instance holds, or another object of the same
+        // device, known by its ID.
         std::string id;
         if (SP_ACCESS(pCam) == watchedCamera
             || (SP_ACCESS(pCam)->GetID(id) == VmbErrorSuccess && id == watchedId)) {

@@ -1,7 +1,6 @@
 #include "FilePath.h"
 
 #include <cstdint>
-#include <type_traits>
 
 namespace kestrik {
 
@@ -63,14 +62,22 @@ std::u16string Utf16FromUtf8(std::string_view text)
     return units;
 }
 
+namespace {
+
+// By the API's path character: the bytes as they are, or UTF-16 code units.
+std::string PathIn(const std::string& utf8Path, char) { return utf8Path; }
+
+[[maybe_unused]] std::wstring PathIn(const std::string& utf8Path, wchar_t)
+{
+    const std::u16string units = Utf16FromUtf8(utf8Path);
+    return std::wstring(units.begin(), units.end());
+}
+
+} // namespace
+
 std::basic_string<VmbFilePathChar_t> ApiFilePath(const std::string& utf8Path)
 {
-    if constexpr (std::is_same_v<VmbFilePathChar_t, char>) {
-        return utf8Path;
-    } else {
-        const std::u16string units = Utf16FromUtf8(utf8Path);
-        return std::basic_string<VmbFilePathChar_t>(units.begin(), units.end());
-    }
+    return PathIn(utf8Path, VmbFilePathChar_t{});
 }
 
 } // namespace kestrik
