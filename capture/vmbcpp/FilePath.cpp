@@ -65,7 +65,7 @@ std::u16string Utf16FromUtf8(std::string_view text)
 namespace {
 
 // By the API's path character: the bytes as they are, or UTF-16 code units.
-std::string PathIn(const std::string& utf8Path, char) { return utf8Path; }
+[[maybe_unused]] std::string PathIn(const std::string& utf8Path, char) { return utf8Path; }
 
 [[maybe_unused]] std::wstring PathIn(const std::string& utf8Path, wchar_t)
 {
