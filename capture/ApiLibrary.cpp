@@ -1,11 +1,93 @@
 #include "ApiLibrary.h"
 
+#if defined(KESTRIK_CAMERA_API_VMBCPP) && KESTRIK_CAMERA_API_VMBCPP
+#include "vmbcpp/ApiLibraryFiles.h"
+#else
+#include "vimbacpp/ApiLibraryFiles.h"
+#endif
+
+#include <string>
+
+namespace kestrik::ApiLibrary {
+
+namespace {
+
+bool Separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool AbsolutePath(const std::wstring& path)
+{
+    const bool drive = path.size() >= 3
+        && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'))
+        && path[1] == L':' && Separator(path[2]);
+    const bool share = path.size() >= 3 && Separator(path[0]) && Separator(path[1]);
+    return drive || share;
+}
+
+std::wstring Widen(const char* ascii)
+{
+    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+
+} // namespace
+
+std::vector<Folder> Folders(const Files& files, const std::wstring& own, const std::wstring* home)
+{
+    std::vector<Folder> folders;
+    if (!own.empty()) {
+        folders.push_back({own, "beside the plug-in"});
+    }
+    if (files.homeVariable != nullptr && home != nullptr && AbsolutePath(*home)) {
+        std::wstring path = *home;
+        for (wchar_t& c : path) {
+            if (c == L'/') {
+                c = L'\\';
+            }
+        }
+        while (!path.empty() && path.back() == L'\\') {
+            path.pop_back();
+        }
+        path += L'\\';
+        path += Widen(files.homeSubfolder);
+        path += L'\\';
+        folders.push_back(
+            {path, std::string("in %") + files.homeVariable + "%\\" + files.homeSubfolder});
+    }
+    return folders;
+}
+
+std::string NotFoundText(const Files& files)
+{
+    return std::string(files.library) + " not found (install " + files.runtime + ", or put its "
+        + files.library + " and " + files.dependency + " beside the plug-in)";
+}
+
+std::string DependencyMissingText(const Files& files, const std::string& where)
+{
+    return std::string(files.library) + " " + where + " cannot be loaded: a DLL it needs ("
+        + files.dependency + ") is missing";
+}
+
+std::string LacksText(const Files& files, const std::string& function)
+{
+    return std::string(files.library) + " lacks " + function + " (an older or other build: install "
+        + files.currentRuntime + ", or put its " + files.library + " and " + files.dependency
+        + " beside the plug-in)";
+}
+
+std::string ErrorText(const Files& files, unsigned long error)
+{
+    if (error == 193) {
+        return std::string(files.library) + " is not a 64-bit DLL (error 193)";
+    }
+    return std::string(files.library) + " cannot be loaded (error " + std::to_string(error) + ")";
+}
+
+} // namespace kestrik::ApiLibrary
+
 #ifdef _WIN32
 
 #include <atomic>
 #include <cstddef>
-#include <string>
-#include <vector>
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -24,6 +106,13 @@ extern "C" const IMAGE_DELAYLOAD_DESCRIPTOR KESTRIK_DELAY_IMPORT_DESCRIPTOR;
 namespace kestrik::ApiLibrary {
 
 namespace {
+
+// The build's camera API's files.
+#if defined(KESTRIK_CAMERA_API_VMBCPP) && KESTRIK_CAMERA_API_VMBCPP
+constexpr const Files& kFiles = kVimbaXFiles;
+#else
+constexpr const Files& kFiles = kVimbaFiles;
+#endif
 
 // Set once the DLL is loaded and has every function this module calls in
 // it; it is never freed.
@@ -65,6 +154,27 @@ std::wstring FolderOf(HMODULE module)
     }
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+// Sets value to an environment variable's; false when it is not set.
+bool EnvironmentValue(const char* name, std::wstring& value)
+{
+    const std::wstring wide = Widen(name);
+    value.assign(MAX_PATH, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length
+            = GetEnvironmentVariableW(wide.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            value.clear();
+            return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+        }
+        if (length < value.size()) {
+            value.resize(length);
+            return true;
+        }
+        value.resize(length); // too short: the length asked for, with its end
+    }
 }
 
 const char* AtRva(HMODULE module, DWORD rva) { return reinterpret_cast<const char*>(module) + rva; }
@@ -126,7 +236,7 @@ std::string FirstMissing(HMODULE module, HMODULE library)
     for (const IMAGE_DELAYLOAD_DESCRIPTOR* descriptor : DelayImports(module)) {
         // Descriptors of addresses, not RVAs, are of 32-bit images only.
         if ((descriptor->Attributes.AllAttributes & 1U) == 0
-            || !SameAsciiName(AtRva(module, descriptor->DllNameRVA), kLibraryName)) {
+            || !SameAsciiName(AtRva(module, descriptor->DllNameRVA), kFiles.library)) {
             continue;
         }
         for (const auto* entry = reinterpret_cast<const IMAGE_THUNK_DATA*>(
@@ -156,17 +266,29 @@ bool Load(std::string& why)
     if (loaded.load(std::memory_order_acquire)) {
         return true;
     }
-    const std::wstring name(kLibraryName, kLibraryName + sizeof kLibraryName - 1);
-    HMODULE module = nullptr;
-    DWORD besideError = ERROR_MOD_NOT_FOUND;
-    bool besideThere = false; // a file of that name beside the plug-in
+    const std::wstring name = Widen(kFiles.library);
     const HMODULE self = OwnModule();
-    const std::wstring folder = FolderOf(self);
-    if (!folder.empty()) {
-        besideThere = GetFileAttributesW((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
-        // Its own dependencies (VimbaC.dll) from the same folder first.
-        module = LoadLibraryExW((folder + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-        besideError = module == nullptr ? GetLastError() : 0;
+    std::wstring home;
+    const bool homeSet
+        = kFiles.homeVariable != nullptr && EnvironmentValue(kFiles.homeVariable, home);
+    HMODULE module = nullptr;
+    // Why the first DLL there by path would not load: it says more than a
+    // search that found nothing.
+    std::string refusal;
+    for (const Folder& folder : Folders(kFiles, FolderOf(self), homeSet ? &home : nullptr)) {
+        const std::wstring path = folder.path + name;
+        const bool there = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        // Its own dependencies (VimbaC.dll, VmbC.dll) from the same folder
+        // first.
+        module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (module != nullptr) {
+            break;
+        }
+        const DWORD error = GetLastError();
+        if (there && refusal.empty()) {
+            refusal = error == ERROR_MOD_NOT_FOUND ? DependencyMissingText(kFiles, folder.where)
+                                                   : ErrorText(kFiles, error);
+        }
     }
     DWORD searchError = 0;
     if (module == nullptr) {
@@ -187,25 +309,15 @@ bool Load(std::string& why)
         // Freed, so that a user can replace the file and create the node
         // again.
         FreeLibrary(module);
-        why = std::string(kLibraryName) + " lacks " + missing
-            + " (an older or other build: install the Vimba 6 runtime, or put its VimbaCPP.dll "
-              "and VimbaC.dll beside the plug-in)";
+        why = LacksText(kFiles, missing);
         return false;
     }
-    // A DLL beside the plug-in that is there but will not load says more
-    // than the search that found nothing.
-    const DWORD error = besideError != ERROR_MOD_NOT_FOUND ? besideError : searchError;
-    if (besideThere && besideError == ERROR_MOD_NOT_FOUND) {
-        why = std::string(kLibraryName)
-            + " beside the plug-in cannot be loaded: a DLL it needs (VimbaC.dll) is missing";
-    } else if (error == ERROR_MOD_NOT_FOUND) {
-        why = std::string(kLibraryName)
-            + " not found (install the Vimba runtime, or put its VimbaCPP.dll and VimbaC.dll "
-              "beside the plug-in)";
-    } else if (error == ERROR_BAD_EXE_FORMAT) {
-        why = std::string(kLibraryName) + " is not a 64-bit DLL (error 193)";
+    if (!refusal.empty()) {
+        why = refusal;
+    } else if (searchError == ERROR_MOD_NOT_FOUND) {
+        why = NotFoundText(kFiles);
     } else {
-        why = std::string(kLibraryName) + " cannot be loaded (error " + std::to_string(error) + ")";
+        why = ErrorText(kFiles, searchError);
     }
     return false;
 }

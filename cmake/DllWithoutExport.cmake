@@ -9,6 +9,8 @@
 #   -DDEF=       the DLL's export list (ld's --output-def)
 #   -DOMIT=      the export left out, as the list names it
 #   -DOUTPUT=    the DLL made
+#   -DLIBRARIES= what the DLL links besides, a list (optional: import
+#                libraries of the DLLs it needs)
 foreach(variable COMPILER OBJCOPY OBJECTS DEF OMIT OUTPUT)
   if(NOT ${variable})
     message(FATAL_ERROR "DllWithoutExport.cmake: ${variable} is not set")
@@ -48,6 +50,6 @@ endif()
 set(def ${work}/exports.def)
 file(WRITE ${def} "${exports}")
 
-execute_process(COMMAND ${COMPILER} -shared -static -o ${OUTPUT} ${copies} ${def}
+execute_process(COMMAND ${COMPILER} -shared -static -o ${OUTPUT} ${copies} ${def} ${LIBRARIES}
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${work})
