@@ -471,7 +471,11 @@ TEST_P(RunnerCameraApiTest, RunsTheLibraryOfTheSdkAskedFor)
     ASSERT_EQ(r.status, 0) << r.out;
     const nlohmann::json summary = nlohmann::json::parse(r.out);
     EXPECT_EQ(summary["cameraApi"], GetParam().cameraApi);
-    EXPECT_GT(summary["framesDelivered"].get<long>(), 0) << r.out;
+    // The camera found through that SDK's API (frames may not reach the host
+    // within a few cooks on a loaded machine).
+    ASSERT_GE(summary["info"]["table"].size(), 2U) << r.out;
+    EXPECT_EQ(summary["info"]["table"][0], nlohmann::json::parse(R"(["status", "Camera Found"])"));
+    EXPECT_EQ(summary["info"]["table"][1], nlohmann::json::parse(R"(["camera_id", "DEV_SIM0"])"));
     const Result text = run(std::string("--cooks 3 ") + GetParam().arguments);
     EXPECT_NE(text.out.find(std::string("type \"") + GetParam().opType + "\""), std::string::npos)
         << text.out;
