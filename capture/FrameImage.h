@@ -1,5 +1,6 @@
-// How many bytes a frame's image may fill, from where GetImage says it
-// starts: what the frame's reported width, height and format must fit in.
+// Where a frame's image starts (GetImage) and how many bytes it may fill
+// from there: what the frame's reported width, height and format must fit
+// in.
 // Defined once per camera API (vimbacpp/, vmbcpp/).
 //
 // Thread context: the thread that holds the frame (its notification).
@@ -12,7 +13,7 @@
 namespace kestrik {
 
 // False when the frame cannot tell.
-bool ImageRoom(vmb::Frame& frame, VmbUint32_t& bytes);
+bool ImageRoom(vmb::Frame& frame, VmbUchar_t*& image, VmbUint32_t& bytes);
 
 } // namespace kestrik
 

@@ -176,13 +176,12 @@ void FrameObserver::FrameReceived(const FramePtr pFrame)
         VmbUint32_t imageSize = 0;
         VmbUchar_t* image = nullptr;
         VmbPixelFormatType format = VmbPixelFormatMono8;
-        const bool readable = ImageRoom(*SP_ACCESS(pFrame), imageSize)
+        const bool readable = ImageRoom(*SP_ACCESS(pFrame), image, imageSize)
             && pFrame->GetWidth(candidate.width) == VmbErrorSuccess
             && pFrame->GetHeight(candidate.height) == VmbErrorSuccess
             && pFrame->GetPixelFormat(format) == VmbErrorSuccess
             && pFrame->GetFrameID(candidate.id) == VmbErrorSuccess
-            && pFrame->GetTimestamp(candidate.timestamp) == VmbErrorSuccess
-            && pFrame->GetImage(image) == VmbErrorSuccess && image != nullptr;
+            && pFrame->GetTimestamp(candidate.timestamp) == VmbErrorSuccess;
         const std::optional<PixelLayout> layout = LayoutOfFormat(format);
         if (!readable || !layout) {
             GiveBack(pFrame);

@@ -11,8 +11,8 @@ using sim::PixelFormat;
 using sim::StepResult;
 
 // The calls a notification reads its frame with, in order (the status
-// first): Vimba gives the image's size; Vimba X gives none,
-// so the room is the buffer's from the image's start on.
+// first), each once: Vimba gives the image's size; Vimba X gives none, so
+// the room is the buffer's from the image's start on.
 std::vector<std::string> readingCalls(int frame)
 {
     const std::string id = "(" + std::to_string(frame) + ")";
@@ -22,10 +22,12 @@ std::vector<std::string> readingCalls(int frame)
             calls.push_back(call + id);
         }
     } else {
-        calls.push_back("GetImageSize" + id);
+        for (const char* call : {"GetImageSize", "GetImage"}) {
+            calls.push_back(call + id);
+        }
     }
     for (const char* call :
-        {"GetWidth", "GetHeight", "GetPixelFormat", "GetFrameID", "GetTimestamp", "GetImage"}) {
+        {"GetWidth", "GetHeight", "GetPixelFormat", "GetFrameID", "GetTimestamp"}) {
         calls.push_back(call + id);
     }
     return calls;
